@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds QIR!Prog and starts the editor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh run
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQIR_BUILD_TESTS=OFF
+cmake --build build/release --target qirprog
+exec build/release/src/app/qirprog

@@ -1,0 +1,16 @@
+#include "UfrmMain.h"
+
+#include "Strings.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The title comes first: creating the window already shows it in the caption.
+    QApplication::setApplicationName(Str::AppTitle);
+    QApplication::setApplicationDisplayName(QString());
+    TfrmMain frmMain;
+    frmMain.show();
+    return app.exec();
+}

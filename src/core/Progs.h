@@ -1,0 +1,179 @@
+#pragma once
+// The program-set model: step bytes, programs, the program set and the
+// document header, with the file reader and writer and the generator.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// ---------------------------------------------------------------- step byte
+// Channel c (1..4) owns its active bit 8 - c and its direction bit 4 - c.
+
+bool IsBitSet(uint8_t Value, int Bit);
+uint8_t SetBit(uint8_t Value, int Bit);   // range error for Bit 8 and up
+uint8_t ClearBit(uint8_t Value, int Bit);
+
+// "==" -> "=>" -> "<=" -> "==" on one channel; the other six bits stay.
+uint8_t CycleChannel(uint8_t Value, int Channel);
+
+enum class TChannelState { Off, Forward, Backward };
+TChannelState ChannelState(uint8_t Value, int Channel);
+QString ChannelSymbol(TChannelState State); // "==", "=>", "<="
+
+constexpr int ChannelCount = 4;
+
+// ---------------------------------------------------------------- program
+
+class TProg {
+public:
+    TProg();                                      // no steps, empty hint
+    TProg(int AStepCount, const QByteArray &AHint); // AStepCount zero steps
+    virtual ~TProg() = default;
+
+    virtual void Clear();
+    virtual void Delete(int Index);
+    virtual void Insert(int Index);
+    virtual void Exchange(int Index1, int Index2);
+
+    uint8_t Steps(int Index) const { return GetSteps(Index); }
+    void SetSteps(int Index, uint8_t Value);
+    int StepCount() const { return int(FSteps.size()); }
+    void SetStepCount(int Value);
+    const QByteArray &Hint() const { return FHint; }
+    void SetHint(const QByteArray &Value) { FHint = Value; }
+    const std::vector<uint8_t> &StepBytes() const { return FSteps; }
+
+protected:
+    uint8_t GetSteps(int Index) const;
+
+private:
+    void CheckIndex(int Index) const;
+
+    std::vector<uint8_t> FSteps;
+    QByteArray FHint; // Windows-1251 bytes
+};
+
+// ---------------------------------------------------------------- document header
+// The first 256 bytes of a .qir file, byte for byte.
+
+#pragma pack(push, 1)
+struct TProgSetHeader {
+    static constexpr int CommentMax = 232;
+
+    std::array<char, 4> Signature;
+    uint8_t Version;
+    uint8_t Reserved1;
+    uint8_t Day;
+    uint8_t Month;
+    std::array<uint8_t, 2> YearLE; // little-endian
+    uint8_t ProgCount;
+    std::array<uint8_t, 11> Reserved2;
+    uint8_t CommentLength;
+    std::array<char, CommentMax> CommentChars;
+    uint8_t EndMark;
+
+    uint16_t Year() const { return uint16_t(YearLE[0] | (YearLE[1] << 8)); }
+    void SetYear(uint16_t Value) { YearLE = {uint8_t(Value & 0xFF), uint8_t(Value >> 8)}; }
+    // The comment's bytes; a length byte above 232 (possible in a file) is cut to 232.
+    QByteArray Comment() const;
+    // Stores at most the first 232 bytes.
+    void SetComment(const QByteArray &Value);
+    bool HasSignature() const;
+    // New-document values: signature, today's date, the given program count,
+    // eleven 0x41 bytes and the new-document comment.
+    void SetNewDocument(int ProgCount, const QDate &Today);
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TProgSetHeader) == 256);
+static_assert(offsetof(TProgSetHeader, Version) == 4);
+static_assert(offsetof(TProgSetHeader, Day) == 6);
+static_assert(offsetof(TProgSetHeader, YearLE) == 8);
+static_assert(offsetof(TProgSetHeader, ProgCount) == 10);
+static_assert(offsetof(TProgSetHeader, Reserved2) == 11);
+static_assert(offsetof(TProgSetHeader, CommentLength) == 22);
+static_assert(offsetof(TProgSetHeader, CommentChars) == 23);
+static_assert(offsetof(TProgSetHeader, EndMark) == 255);
+
+// ---------------------------------------------------------------- program set
+
+// Tells the user that a file was rejected; the core itself opens no window.
+using TWarningHandler = std::function<void(const QString &Message)>;
+
+class TProgList {
+public:
+    static constexpr int HintMax = 28;
+
+    TProgList(); // one program of eight zero steps named "Программа 1"
+    virtual ~TProgList();
+    TProgList(const TProgList &) = delete;
+    TProgList &operator=(const TProgList &) = delete;
+
+    // The owning list.
+    int Count() const { return int(FItems.size()); }
+    TProg *Progs(int Index) const;
+    void SetProg(int Index, std::unique_ptr<TProg> Value);
+    int Add(std::unique_ptr<TProg> AProg);
+    void Insert(int Index, std::unique_ptr<TProg> AProg);
+    void Delete(int Index);
+    void Exchange(int Index1, int Index2);
+    void Clear();
+
+    // The document header of this set.
+    TProgSetHeader &ProgSetHeader() { return FHeader; }
+    const TProgSetHeader &ProgSetHeader() const { return FHeader; }
+
+    const QString &FileName() const { return FFileName; }
+    uint8_t PointsPerMm() const { return FPointsPerMm; }
+
+    // Source-generation settings.
+    const QStringList &SrcFileHeader() const { return FSrcFileHeader; }
+    void SetSrcFileHeader(const QStringList &Value) { FSrcFileHeader = Value; }
+    const QStringList &SrcFileFooter() const { return FSrcFileFooter; }
+    void SetSrcFileFooter(const QStringList &Value) { FSrcFileFooter = Value; }
+    const QString &SrcFilePrgLenDecl() const { return FSrcFilePrgLenDecl; }
+    void SetSrcFilePrgLenDecl(const QString &Value) { FSrcFilePrgLenDecl = Value; }
+    const QString &SrcFilePrgStpDecl() const { return FSrcFilePrgStpDecl; }
+    void SetSrcFilePrgStpDecl(const QString &Value) { FSrcFilePrgStpDecl = Value; }
+
+    // File reader and writer. Both raise EFileError when the file cannot be
+    // opened, created or written. LoadFromFile returns false for a malformed
+    // file after passing the message to Warn; the set is then unchanged.
+    virtual void SaveToFile(const QString &FileName);
+    virtual bool LoadFromFile(const QString &FileName, const TWarningHandler &Warn);
+
+    // Fills Items with the C header text. An entry may hold a line break of
+    // its own (the version line); EConvertError for a bad declaration template.
+    virtual void GenSrc(QStringList &Items) const;
+
+    // New document: one program of eight zero steps and the new-document header.
+    void NewDocument(const QDate &Today);
+
+private:
+    std::vector<std::unique_ptr<TProg>> FItems;
+    TProgSetHeader FHeader{};
+    uint8_t FPointsPerMm = 24;
+    QString FFileName;
+    QStringList FSrcFileHeader;
+    QStringList FSrcFileFooter;
+    QString FSrcFilePrgLenDecl;
+    QString FSrcFilePrgStpDecl;
+};
+
+// The name given to a program created as number N (1-based), as document bytes.
+QByteArray NewProgHint(int N);
+
+// Splits a text into lines at its line breaks; a final break starts no line.
+QStringList SplitLines(const QString &Text);
+
+// The bytes of a saved .h file for generated lines: Windows-1251, CR LF after every line.
+QByteArray HeaderFileBytes(const QStringList &Items);

@@ -1,0 +1,119 @@
+// The .qir file: a 256-byte header, then per program a 32-byte record, its
+// step bytes and one 0x0D byte.
+
+#include "Progs.h"
+
+#include "Errors.h"
+#include "Format.h"
+#include "Strings.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+constexpr int RecordSize = 32;
+constexpr uint8_t BlockEnd = 0x0D;
+// The longest file the format can describe: 255 programs of 255 steps.
+constexpr qint64 MaxFileSize = sizeof(TProgSetHeader) + 255 * (RecordSize + 255 + 1);
+
+QString Message(const QString &templ, const QString &fileName)
+{
+    return Format(templ, {fileName});
+}
+
+} // namespace
+
+void TProgList::SaveToFile(const QString &FileName)
+{
+    if (Count() > 255)
+        throw ERangeError();
+
+    // The whole file is built first, so that a range error writes nothing.
+    TProgSetHeader header = FHeader;
+    header.ProgCount = uint8_t(Count());
+    header.EndMark = BlockEnd;
+    QByteArray data(reinterpret_cast<const char *>(&header), sizeof header);
+    for (const auto &prog : FItems) {
+        if (prog->StepCount() > 255)
+            throw ERangeError();
+        char record[RecordSize] = {};
+        record[0] = char(prog->StepCount());
+        const QByteArray hint = prog->Hint().left(HintMax);
+        record[3] = char(hint.size());
+        std::memcpy(record + 4, hint.constData(), size_t(hint.size()));
+        data.append(record, RecordSize);
+        data.append(reinterpret_cast<const char *>(prog->StepBytes().data()), prog->StepCount());
+        data.append(char(BlockEnd));
+    }
+
+    // Written beside the old file and put in its place only when complete,
+    // so a failed write never destroys what was there.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFileError(Message(Str::FileCreateError, FileName));
+    if (file.write(data) != data.size() || !file.commit())
+        throw EFileError(Message(Str::FileWriteError, FileName));
+
+    FHeader.ProgCount = header.ProgCount;
+    FHeader.EndMark = header.EndMark;
+    FFileName = FileName;
+}
+
+bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &Warn)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(Message(Str::FileOpenError, FileName));
+    // Nothing beyond the largest possible file is ever needed.
+    const QByteArray data = file.read(MaxFileSize);
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(Message(Str::FileOpenError, FileName));
+    file.close();
+
+    const auto reject = [&](const QString &templ) {
+        if (Warn)
+            Warn(Message(templ, FileName));
+        return false;
+    };
+
+    // Missing header bytes count as 0, which fails the end-mark check.
+    TProgSetHeader header{};
+    std::memcpy(&header, data.constData(), size_t(std::min<qsizetype>(data.size(), sizeof header)));
+    // The editor needs at least one program; a file that announces none is
+    // rejected like any other malformed header.
+    if (!header.HasSignature() || header.EndMark != BlockEnd || header.ProgCount == 0)
+        return reject(Str::FileFormatError1);
+
+    // Read into separate storage: the set changes only when the whole file is accepted.
+    std::vector<std::unique_ptr<TProg>> progs;
+    qsizetype pos = sizeof header;
+    for (int k = 0; k < header.ProgCount; ++k) {
+        // A block that the file cannot supply whole, or that does not end in
+        // 0x0D, is malformed.
+        if (data.size() - pos < RecordSize)
+            return reject(Str::FileFormatError2);
+        const char *record = data.constData() + pos;
+        const int steps = uint8_t(record[0]);
+        const int hintLength = std::min<int>(uint8_t(record[3]), HintMax);
+        if (data.size() - pos < RecordSize + steps + 1)
+            return reject(Str::FileFormatError2);
+        if (uint8_t(record[RecordSize + steps]) != BlockEnd)
+            return reject(Str::FileFormatError2);
+
+        auto prog = std::make_unique<TProg>();
+        prog->SetStepCount(steps);
+        prog->SetHint(QByteArray(record + 4, hintLength));
+        for (int i = 0; i < steps; ++i)
+            prog->SetSteps(i, uint8_t(record[RecordSize + i]));
+        progs.push_back(std::move(prog));
+        pos += RecordSize + steps + 1;
+    }
+
+    FItems = std::move(progs);
+    FHeader = header;
+    FFileName = FileName;
+    return true;
+}
