@@ -87,7 +87,10 @@ void TProgList::GenSrc(QStringList &Items) const
                 line += QLatin1Char(Hex[b >> 4]);
                 line += QLatin1Char(Hex[b & 0xF]);
             }
-            if (k < Count() - 1)
+            // A program without steps (only a file can hold one) gets no
+            // ",": a lone comma would leave an empty initializer, which C
+            // rejects.
+            if (k < Count() - 1 && prog->StepCount() > 0)
                 line += u',';
             line += QStringLiteral("  // ");
             line += CommentSafe(FromAnsi(prog->Hint()));

@@ -148,9 +148,45 @@ private slots:
         const QStringList lines = generate(list);
         QVERIFY(lines.contains("// Версия: 0; 01.03.0987"));
         QVERIFY(lines.contains("  0x0A,0xFF,  // ")); // empty name keeps the trailing space
-        QVERIFY(lines.contains("  ,  // Без шагов"));
+        QVERIFY(lines.contains("    // Без шагов")); // no lone "," (see programsWithoutSteps)
         QVERIFY(lines.contains("  0x01  // Последняя"));
         QVERIFY(lines.contains("  2,0,1"));
+    }
+
+    // Programs without steps (only a file holds them) contribute no ",", so
+    // the steps array stays a valid initializer wherever they stand.
+    void programsWithoutSteps_data()
+    {
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QString>("initializer");
+        QTest::newRow("first") << QList<int>{0, 2, 1} << "0x01,0x02,0x03";
+        QTest::newRow("middle") << QList<int>{1, 0, 0, 2} << "0x01,0x02,0x03";
+        QTest::newRow("last") << QList<int>{2, 0} << "0x01,0x02,";
+        QTest::newRow("all") << QList<int>{0, 0} << "";
+    }
+    void programsWithoutSteps()
+    {
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, initializer);
+        TProgList list;
+        list.NewDocument(QDate(2019, 6, 9));
+        list.Clear();
+        uint8_t step = 0;
+        for (int n : counts) {
+            auto p = std::make_unique<TProg>(n, QByteArray("p"));
+            for (int i = 0; i < n; ++i)
+                p->SetSteps(i, ++step);
+            list.Add(std::move(p));
+        }
+        const QStringList lines = generate(list);
+        const qsizetype open = lines.lastIndexOf("{");
+        QString code;
+        for (qsizetype i = open + 1; i < open + 1 + counts.size(); ++i) {
+            QVERIFY(lines.at(i).endsWith("  // p"));
+            code += lines.at(i).chopped(6).trimmed();
+        }
+        QCOMPARE(lines.at(open + 1 + counts.size()), QStringLiteral("};"));
+        QCOMPARE(code, initializer);
     }
 
     void emptySetAndLists()
