@@ -9,6 +9,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Makes one line of user text safe to stand behind "//": control characters
@@ -31,6 +34,27 @@ QString CommentSafe(QString Text)
     return Text;
 }
 
+// Windows-1251 is one byte per character, so a table of its 256 characters,
+// taken once from the codec, decodes a name without opening the codec for
+// each of up to 255 names.
+QString FromAnsiFast(const QByteArray &Bytes)
+{
+    static const QString Table = [] {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QString t = FromAnsi(all);
+        return t.size() == 256 ? t : QString();
+    }();
+    if (Table.isEmpty())
+        return FromAnsi(Bytes);
+    QString text(Bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (char c : Bytes)
+        *out++ = Table[uchar(c)];
+    return text;
+}
+
 } // namespace
 
 void TProgList::GenSrc(QStringList &Items) const
@@ -44,8 +68,9 @@ void TProgList::GenSrc(QStringList &Items) const
         out << Format(Str::GenCreatedBy, {Str::AppTitle});
 
         // The comment, one "//" line per line of it.
-        const QString comment = FromAnsi(FHeader.Comment());
-        const QStringList commentLines = comment.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        const QString comment = FromAnsiFast(FHeader.Comment());
+        static const QRegularExpression LineBreak(QStringLiteral("\r\n|\r|\n"));
+        const QStringList commentLines = comment.split(LineBreak);
         for (const QString &line : commentLines)
             out << QStringLiteral("// ") + CommentSafe(line);
 
@@ -75,25 +100,34 @@ void TProgList::GenSrc(QStringList &Items) const
         static const char Hex[] = "0123456789ABCDEF";
         for (int k = 0; k < Count(); ++k) {
             const TProg *prog = Progs(k);
-            QString line;
-            line.reserve(6 + 5 * prog->StepCount() + TProgList::HintMax);
-            line += QStringLiteral("  ");
-            bool first = true;
-            for (uint8_t b : prog->StepBytes()) {
-                if (!first)
-                    line += u',';
-                first = false;
-                line += QStringLiteral("0x");
-                line += QLatin1Char(Hex[b >> 4]);
-                line += QLatin1Char(Hex[b & 0xF]);
-            }
+            const std::vector<uint8_t> &steps = prog->StepBytes();
+            const QString hint = CommentSafe(FromAnsiFast(prog->Hint()));
             // A program without steps (only a file can hold one) gets no
             // ",": a lone comma would leave an empty initializer, which C
             // rejects.
-            if (k < Count() - 1 && prog->StepCount() > 0)
-                line += u',';
-            line += QStringLiteral("  // ");
-            line += CommentSafe(FromAnsi(prog->Hint()));
+            const bool comma = k < Count() - 1 && !steps.empty();
+            static constexpr char16_t Tail[] = u"  // ";
+            const qsizetype size = 2 + (steps.empty() ? 0 : 5 * qsizetype(steps.size()) - 1) + (comma ? 1 : 0)
+                                   + qsizetype(std::size(Tail) - 1) + hint.size();
+            // Written straight into a line of the final size: this loop is
+            // nearly all of the generator's time.
+            QString line(size, Qt::Uninitialized);
+            QChar *p = line.data();
+            *p++ = u' ';
+            *p++ = u' ';
+            for (size_t i = 0; i < steps.size(); ++i) {
+                if (i > 0)
+                    *p++ = u',';
+                *p++ = u'0';
+                *p++ = u'x';
+                *p++ = QLatin1Char(Hex[steps[i] >> 4]);
+                *p++ = QLatin1Char(Hex[steps[i] & 0xF]);
+            }
+            if (comma)
+                *p++ = u',';
+            for (size_t i = 0; i + 1 < std::size(Tail); ++i)
+                *p++ = Tail[i];
+            std::copy(hint.cbegin(), hint.cend(), p);
             out << line;
         }
         out << QStringLiteral("};");
