@@ -61,6 +61,20 @@ void maximalSet(TProgList &list)
     }
 }
 
+// The file format's largest set: 255 x 255 (more than the atmega328p's
+// flash, so only the host compilers get it).
+void fileMaximalSet(TProgList &list)
+{
+    list.NewDocument(QDate(2026, 12, 15));
+    list.Clear();
+    for (int k = 0; k < 255; ++k) {
+        std::vector<uint8_t> steps(255);
+        for (int i = 0; i < 255; ++i)
+            steps[size_t(i)] = uint8_t(k ^ (i * 13));
+        addProg(list, QByteArray(TProgList::HintMax, char('A' + k % 26)), steps);
+    }
+}
+
 // Names that would end a "//" comment early or splice the next line into it.
 // Every program has its own steps, so a swallowed line changes the values.
 void hostileNames(TProgList &list)
@@ -116,21 +130,27 @@ void noPrograms(TProgList &list)
 }
 
 using TBuilder = void (*)(TProgList &);
-const QList<std::pair<const char *, TBuilder>> Documents = {
-    {"new document", newDocument},
-    {"two programs", twoPrograms},
-    {"99 x 99", maximalSet},
-    {"hostile names", hostileNames},
-    {"hostile comment", hostileComment},
-    {"programs without steps", emptyPrograms},
-    {"no programs", noPrograms},
+struct TDocument {
+    const char *Name;
+    TBuilder Build;
+    bool FitsFlash;
+};
+const QList<TDocument> Documents = {
+    {"new document", newDocument, true},
+    {"two programs", twoPrograms, true},
+    {"99 x 99", maximalSet, true},
+    {"255 x 255", fileMaximalSet, false},
+    {"hostile names", hostileNames, true},
+    {"hostile comment", hostileComment, true},
+    {"programs without steps", emptyPrograms, true},
+    {"no programs", noPrograms, true},
 };
 
 TBuilder builder(const QString &name)
 {
-    for (const auto &[n, b] : Documents)
-        if (name == QLatin1String(n))
-            return b;
+    for (const TDocument &d : Documents)
+        if (name == QLatin1String(d.Name))
+            return d.Build;
     return nullptr;
 }
 
@@ -283,10 +303,10 @@ private slots:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("compiler");
         QTest::addColumn<QStringList>("flags");
-        for (const auto &[name, b] : Documents) {
-            QTest::addRow("%s, gcc c99", name) << QString::fromLatin1(name) << "gcc" << QStringList{"-std=c99"};
-            QTest::addRow("%s, g++ c++17", name)
-                << QString::fromLatin1(name) << "g++" << QStringList{"-std=c++17", "-x", "c++"};
+        for (const TDocument &d : Documents) {
+            QTest::addRow("%s, gcc c99", d.Name) << QString::fromLatin1(d.Name) << "gcc" << QStringList{"-std=c99"};
+            QTest::addRow("%s, g++ c++17", d.Name)
+                << QString::fromLatin1(d.Name) << "g++" << QStringList{"-std=c++17", "-x", "c++"};
         }
     }
     void hostCompilers()
@@ -315,8 +335,9 @@ private slots:
     void avrFirmware_data()
     {
         QTest::addColumn<QString>("document");
-        for (const auto &[name, b] : Documents)
-            QTest::newRow(name) << QString::fromLatin1(name);
+        for (const TDocument &d : Documents)
+            if (d.FitsFlash)
+                QTest::newRow(d.Name) << QString::fromLatin1(d.Name);
     }
     void avrFirmware()
     {
