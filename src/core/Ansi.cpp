@@ -1,5 +1,6 @@
 #include "Ansi.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -13,8 +14,17 @@ QByteArray ToAnsi(const QString &text)
     QStringEncoder encoder(CodePage);
     if (!encoder.isValid())
         throw std::runtime_error("windows-1251 codec is not available");
-    // Characters the code page lacks come out as the substitute character.
-    return encoder.encode(text);
+    QByteArray bytes = encoder.encode(text);
+    // The codec writes 0x1A, a control character, for what the code page
+    // lacks; a visible "?" is the substitute people expect in a text file.
+    if (bytes.contains('\x1A')) {
+        const QList<uint> points = text.toUcs4();
+        if (bytes.size() == points.size())
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                if (bytes[i] == '\x1A' && points[i] != 0x1A)
+                    bytes[i] = '?';
+    }
+    return bytes;
 }
 
 QString FromAnsi(const QByteArray &bytes)

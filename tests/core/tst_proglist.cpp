@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(uint8_t(bytes[0]), 0xA8); // Ё
         QCOMPARE(FromAnsi(bytes), text);
         // A character the code page lacks becomes a substitute, one byte.
-        QCOMPARE(ToAnsi(QStringLiteral("a\u4E2Db")).size(), 3);
+        QCOMPARE(ToAnsi(QStringLiteral("a\u4E2Db\U0001F600\x1A")), QByteArray("a?b?\x1A"));
     }
 };
 
