@@ -1,14 +1,621 @@
 #include "UfrmMain.h"
 
+#include "Anchors.h"
+#include "Ansi.h"
+#include "Dialogs.h"
+#include "DrawGrid.h"
+#include "Format.h"
 #include "Progs.h"
 #include "Strings.h"
 #include "ui_UfrmMain.h"
 
-TfrmMain::TfrmMain(QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), FProgList(std::make_unique<TProgList>())
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// The layout is drawn for this client area at 96 dots per inch.
+constexpr int ClientWidth = 854;
+constexpr int ClientHeight = 452;
+constexpr int ToolBarHeight = 30;
+constexpr int StatusBarHeight = 19;
+constexpr int ToolBarGap = 8;
+constexpr int ModifiedPanelWidth = 96;
+// The smallest outer size is 750 x 490 on the frame the layout was drawn
+// with (8-pixel borders, 30-pixel caption); the client area gets the rest.
+constexpr int MinClientWidth = 750 - 2 * 8;
+constexpr int MinClientHeight = 490 - 30 - 8;
+
+constexpr int MaxProgs = 99;
+constexpr int MinProgs = 1;
+constexpr int MaxSteps = 99;
+constexpr int MinSteps = 1;
+constexpr int NewProgSteps = 8;
+
+const QColor StepSelectedColor(255, 255, 0);
+const QColor ChannelOffColor(223, 223, 223);
+const QColor ChannelForwardColor(255, 0, 0);
+const QColor ChannelBackwardColor(0, 0, 255);
+
+QString ShortHint(const QString &Hint) { return Hint.section(QLatin1Char('|'), 0, 0); }
+
+QString LongHint(const QString &Hint)
+{
+    const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? Hint : Hint.mid(bar + 1);
+}
+
+void SetHint(QObject *Control, const QString &Hint)
+{
+    // The whole hint travels as the status tip; DisplayHint takes its long part.
+    if (auto *action = qobject_cast<QAction *>(Control)) {
+        action->setToolTip(ShortHint(Hint));
+        action->setStatusTip(Hint);
+    } else if (auto *widget = qobject_cast<QWidget *>(Control)) {
+        widget->setToolTip(ShortHint(Hint));
+        widget->setStatusTip(Hint);
+    }
+}
+
+void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)
+{
+    Canvas.save();
+    Canvas.setClipRect(Rect);
+    Canvas.drawText(Rect, int(Align | Qt::AlignVCenter | Qt::TextSingleLine), Text);
+    Canvas.restore();
+}
+
+} // namespace
+
+// Detaches the drawing of the given grids while the set and the row counts
+// change; attaches it again and repaints on the way out, also after an error.
+class TfrmMain::TGridRefresh {
+public:
+    TGridRefresh(TfrmMain &Form, std::initializer_list<TDrawGrid *> Grids) : FForm(Form), FGrids(Grids)
+    {
+        for (TDrawGrid *grid : FGrids)
+            FForm.DetachDrawing(grid);
+    }
+    ~TGridRefresh()
+    {
+        for (TDrawGrid *grid : FGrids)
+            FForm.AttachDrawing(grid);
+    }
+    TGridRefresh(const TGridRefresh &) = delete;
+    TGridRefresh &operator=(const TGridRefresh &) = delete;
+
+private:
+    TfrmMain &FForm;
+    std::vector<TDrawGrid *> FGrids;
+};
+
+TfrmMain::TfrmMain() : TfrmMain(TQtDialogs::Instance()) {}
+
+TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), FDialogs(Dialogs)
 {
     ui->setupUi(this);
-    setWindowTitle(Str::AppTitle);
+    // Where that face is missing, one with Arial's metrics stands in.
+    const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
+                                                                                  : QStringLiteral("Arial");
+    setFont(QFont(face, 8));
+    ui->memSrc->setFont(QFont(QStringLiteral("Courier New"), 8));
+    setMinimumSize(MinClientWidth, MinClientHeight);
+    resize(ClientWidth, ClientHeight);
+
+    // Toolbar: icons only, 8-pixel gaps instead of drawn separators.
+    ui->tbMain->setFixedHeight(ToolBarHeight);
+    for (QAction *action : ui->tbMain->actions()) {
+        if (!action->isSeparator())
+            continue;
+        auto *gap = new QWidget(ui->tbMain);
+        gap->setFixedWidth(ToolBarGap);
+        ui->tbMain->insertWidget(action, gap);
+        ui->tbMain->removeAction(action);
+        delete action;
+    }
+
+    // Status bar: the modified mark and the file name; hints replace both.
+    ui->sBar->setFixedHeight(StatusBarHeight);
+    FPanel0 = new QLabel(ui->sBar);
+    FPanel0->setObjectName(QStringLiteral("sBarPanel0"));
+    FPanel0->setFixedWidth(ModifiedPanelWidth);
+    FPanel1 = new QLabel(ui->sBar);
+    FPanel1->setObjectName(QStringLiteral("sBarPanel1"));
+    ui->sBar->addWidget(FPanel0);
+    ui->sBar->addWidget(FPanel1, 1);
+
+    // Inner groups first: each takes its drawn size as its design size.
+    for (QWidget *group : {static_cast<QWidget *>(ui->gboxProgs), static_cast<QWidget *>(ui->gboxSteps),
+                           static_cast<QWidget *>(ui->gbSrc)})
+        AnchorChildren(group, group->size());
+    AnchorChildren(ui->centralwidget, QSize(ClientWidth, ClientHeight - ToolBarHeight - StatusBarHeight));
+
+    LoadTexts();
+
+    // Programs grid: two columns, the names edited in place.
+    TDrawGrid *dgProgs = ui->dgProgs;
+    dgProgs->SetColCount(2);
+    dgProgs->SetEditing(true);
+    dgProgs->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    dgProgs->OnGetEditText = [this](int ACol, int ARow) { return dgProgsGetEditText(ACol, ARow); };
+    dgProgs->OnSetEditText = [this](int ACol, int ARow, const QString &Value) {
+        dgProgsSetEditText(ACol, ARow, Value);
+    };
+    dgProgs->OnKeyDown = [this](int Key, Qt::KeyboardModifiers Shift) { return dgProgsKeyDown(Key, Shift); };
+    connect(dgProgs, &TDrawGrid::MouseDown, this, &TfrmMain::dgProgsMouseDown);
+    connect(dgProgs, &TDrawGrid::SelectCell, this, &TfrmMain::dgProgsSelectCell);
+    connect(ui->btnInsProg, &QPushButton::clicked, this, &TfrmMain::btnInsProgClick);
+    connect(ui->btnDelProg, &QPushButton::clicked, this, &TfrmMain::btnDelProgClick);
+    connect(ui->btnProgMoveUp, &QPushButton::clicked, this, &TfrmMain::btnProgMoveUpClick);
+    connect(ui->btnProgMoveDown, &QPushButton::clicked, this, &TfrmMain::btnProgMoveDownClick);
+
+    // Steps grid: the number column and four channels.
+    ui->dgSteps->SetColCount(1 + ChannelCount);
+    connect(ui->dgSteps, &TDrawGrid::MouseDown, this, &TfrmMain::dgStepsMouseDown);
+    connect(ui->btnInsStep, &QPushButton::clicked, this, &TfrmMain::btnInsStepClick);
+    connect(ui->btnDelStep, &QPushButton::clicked, this, &TfrmMain::btnDelStepClick);
+    connect(ui->btnStepMoveUp, &QPushButton::clicked, this, &TfrmMain::btnStepMoveUpClick);
+    connect(ui->btnStepMoveDown, &QPushButton::clicked, this, &TfrmMain::btnStepMoveDownClick);
+
+    // Toolbar commands; preview, file options, code generation and the
+    // About box come with their own windows.
+    connect(ui->btnFileNew, &QAction::triggered, this, &TfrmMain::btnFileNewClick);
+    connect(ui->btnFileOpen, &QAction::triggered, this, &TfrmMain::btnFileOpenClick);
+    connect(ui->btnFileSave, &QAction::triggered, this, &TfrmMain::btnFileSaveClick);
+    connect(ui->btnFileSaveAs, &QAction::triggered, this, &TfrmMain::btnFileSaveAsClick);
+    connect(ui->btnExit, &QAction::triggered, this, &TfrmMain::btnExitClick);
+
+    FormCreate();
+
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::LoadTexts()
+{
+    ui->gboxProgs->setTitle(Str::ProgsGroupCaption);
+    ui->gboxSteps->setTitle(Str::StepsGroupCaption);
+    ui->gbSrc->setTitle(Str::SrcGroupCaption);
+    for (QPushButton *btn : {ui->btnInsProg, ui->btnInsStep})
+        btn->setText(Str::BtnInsert);
+    for (QPushButton *btn : {ui->btnDelProg, ui->btnDelStep})
+        btn->setText(Str::BtnDelete);
+    for (QPushButton *btn : {ui->btnProgMoveUp, ui->btnStepMoveUp})
+        btn->setText(Str::BtnMoveUp);
+    for (QPushButton *btn : {ui->btnProgMoveDown, ui->btnStepMoveDown})
+        btn->setText(Str::BtnMoveDown);
+
+    const struct {
+        QAction *Action;
+        const QString &Caption;
+        const QString &Hint;
+    } buttons[] = {
+        {ui->btnFileNew, Str::FileNewCaption, Str::FileNewHint},
+        {ui->btnFileOpen, Str::FileOpenCaption, Str::FileOpenHint},
+        {ui->btnFileSave, Str::FileSaveCaption, Str::FileSaveHint},
+        {ui->btnFileSaveAs, Str::FileSaveAsCaption, Str::FileSaveAsHint},
+        {ui->btnPreview, Str::PreviewCaption, Str::PreviewHint},
+        {ui->btnFileOptions, Str::FileOptionsCaption, Str::FileOptionsHint},
+        {ui->btnGenerate, Str::GenerateCaption, Str::GenerateHint},
+        {ui->btnSaveHeader, Str::SaveHeaderCaption, Str::SaveHeaderHint},
+        {ui->btnAbout, Str::AboutCaption, Str::AboutHint},
+        {ui->btnExit, Str::ExitCaption, Str::ExitHint},
+    };
+    for (const auto &b : buttons) {
+        b.Action->setText(b.Caption);
+        SetHint(b.Action, b.Hint);
+    }
+    SetHint(ui->dgSteps, Str::StepsHint);
+}
+
+// ---------------------------------------------------------------- frame
+
+void TfrmMain::FormCreate()
+{
+    // Hints reach DisplayHint through event(); see there.
+    SetColWidths();
+    FProgList = std::make_unique<TProgList>();
+    FileDoNew();
+}
+
+bool TfrmMain::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent *>(Event)->tip());
+        return true;
+    }
+    return QMainWindow::event(Event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *Event)
+{
+    bool CanClose = true;
+    try {
+        FormCloseQuery(CanClose);
+    } catch (...) {
+        // A failed save keeps the window open; the error is reported above.
+        Event->ignore();
+        throw;
+    }
+    Event->setAccepted(CanClose);
+}
+
+void TfrmMain::FormCloseQuery(bool &CanClose)
+{
+    CloseProgEditor();
+    CanClose = CheckFileSave();
+}
+
+void TfrmMain::btnExitClick() { close(); }
+
+void TfrmMain::SetModified(bool Value)
+{
+    FModified = Value;
+    FPanel0->setText(Value ? Str::Modified : QString());
+}
+
+void TfrmMain::ShowFileName(const QString &AFileName)
+{
+    FFileName = AFileName;
+    if (FFileName.isEmpty())
+        setWindowTitle(Str::AppTitle);
+    else
+        setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, QFileInfo(FFileName).fileName()}));
+    FPanel1->setText(FFileName);
+}
+
+void TfrmMain::DisplayHint(const QString &Hint)
+{
+    const QString text = LongHint(Hint);
+    if (!text.isEmpty())
+        ui->sBar->showMessage(text);
+    else
+        ui->sBar->clearMessage();
+}
+
+void TfrmMain::SetColWidths()
+{
+    const int W = ui->dgProgs->fontMetrics().horizontalAdvance(QLatin1Char('W'));
+    ui->dgProgs->SetColWidth(0, 3 * W);
+    ui->dgProgs->SetColWidth(1, 14 * W);
+    for (int col = 0; col <= ChannelCount; ++col)
+        ui->dgSteps->SetColWidth(col, 3 * W);
+}
+
+void TfrmMain::SelectCell(TDrawGrid *AGrid, int ACol, int ARow) { AGrid->SetCurrentCell(ACol, ARow); }
+
+void TfrmMain::DetachDrawing(TDrawGrid *AGrid) { AGrid->OnDrawCell = nullptr; }
+
+void TfrmMain::AttachDrawing(TDrawGrid *AGrid)
+{
+    if (AGrid == ui->dgProgs)
+        AGrid->OnDrawCell = [this](QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected) {
+            dgProgsDrawCell(Canvas, ACol, ARow, Rect, Selected);
+        };
+    else
+        AGrid->OnDrawCell = [this](QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected) {
+            dgStepsDrawCell(Canvas, ACol, ARow, Rect, Selected);
+        };
+    AGrid->Invalidate();
+}
+
+// ---------------------------------------------------------------- document commands
+
+bool TfrmMain::CheckFileSave()
+{
+    if (!FModified)
+        return true;
+    switch (FDialogs.Question(this, Format(Str::SaveChangesQuestion, {FFileName}))) {
+    case TAnswer::Yes:
+        return FileDoSave();
+    case TAnswer::No:
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TfrmMain::FileDoNew()
+{
+    CloseProgEditor();
+    if (!CheckFileSave())
+        return;
+    TGridRefresh refresh(*this, {ui->dgProgs, ui->dgSteps});
+    FProgList->NewDocument(QDate::currentDate());
+    ui->dgProgs->SetRowCount(FProgList->Count() + 1);
+    SelectCell(ui->dgProgs, 1, 1);
+    ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+    ShowFileName(Str::Untitled);
+    SetModified(false);
+}
+
+void TfrmMain::FileDoOpen()
+{
+    CloseProgEditor();
+    if (!CheckFileSave())
+        return;
+    const bool untitled = FFileName == Str::Untitled;
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::Open;
+    request.Filter = Str::QirFileFilter;
+    request.DefaultSuffix = Str::QirDefaultExt;
+    request.Directory = untitled ? QCoreApplication::applicationDirPath() : QString();
+    request.FileName = FFileName;
+    const std::optional<QString> name = FDialogs.FileName(this, request);
+    if (!name)
+        return;
+    FileDoLoad(*name);
+}
+
+void TfrmMain::FileDoLoad(const QString &AFileName)
+{
+    CloseProgEditor();
+    TGridRefresh refresh(*this, {ui->dgProgs, ui->dgSteps});
+    const bool accepted =
+        FProgList->LoadFromFile(AFileName, [this](const QString &Message) { FDialogs.Warning(this, Message); });
+    if (accepted) {
+        ui->dgProgs->SetRowCount(FProgList->Count() + 1);
+        SelectCell(ui->dgProgs, 1, 1);
+        ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+        ShowFileName(AFileName);
+        SetModified(false);
+    } else {
+        FileDoNew();
+    }
+}
+
+bool TfrmMain::FileDoSave()
+{
+    if (FFileName == Str::Untitled)
+        return FileDoSaveAs();
+    FProgList->SaveToFile(FFileName);
+    SetModified(false);
+    return true;
+}
+
+bool TfrmMain::FileDoSaveAs()
+{
+    const bool untitled = FFileName == Str::Untitled;
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::SaveAs;
+    request.Filter = Str::QirFileFilter;
+    request.DefaultSuffix = Str::QirDefaultExt;
+    request.Directory = untitled ? QCoreApplication::applicationDirPath() : QString();
+    request.FileName = QFileInfo(FFileName).fileName();
+    const std::optional<QString> name = FDialogs.FileName(this, request);
+    if (!name)
+        return false;
+    // The document takes the new name only once it has been written there,
+    // so a failed write leaves name, caption and modified mark as they were.
+    FProgList->SaveToFile(*name);
+    ShowFileName(*name);
+    SetModified(false);
+    return true;
+}
+
+// ---------------------------------------------------------------- programs grid
+
+TProg *TfrmMain::SelectedProg() const { return FProgList->Progs(ui->dgProgs->Row() - 1); }
+
+void TfrmMain::CloseProgEditor()
+{
+    // The name goes to the program the editor was opened on before the set
+    // or the rows change under it.
+    if (ui->dgProgs->EditorMode())
+        ui->dgProgs->CloseEditor();
+}
+
+void TfrmMain::StepsFollowSelection()
+{
+    TGridRefresh refresh(*this, {ui->dgSteps});
+    ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+}
+
+void TfrmMain::dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool)
+{
+    if (ARow == 0)
+        DrawCellText(Canvas, Rect, ACol == 0 ? Str::ProgsNumberHeader : Str::ProgsNameHeader, Qt::AlignHCenter);
+    else if (ACol == 0)
+        DrawCellText(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
+    else if (ARow <= FProgList->Count())
+        DrawCellText(Canvas, Rect.adjusted(2, 0, -2, 0), FromAnsi(FProgList->Progs(ARow - 1)->Hint()),
+                     Qt::AlignLeft);
+}
+
+QString TfrmMain::dgProgsGetEditText(int, int ARow) { return FromAnsi(FProgList->Progs(ARow - 1)->Hint()); }
+
+void TfrmMain::dgProgsSetEditText(int, int ARow, const QString &Value)
+{
+    FProgList->Progs(ARow - 1)->SetHint(ToAnsi(Value.left(TProgList::HintMax)));
+    SetModified(true);
+}
+
+bool TfrmMain::dgProgsKeyDown(int Key, Qt::KeyboardModifiers)
+{
+    // Esc ends the edit and keeps what was typed.
+    if (Key == Qt::Key_Escape && ui->dgProgs->EditorMode()) {
+        ui->dgProgs->CloseEditor();
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::dgProgsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int ACol, int ARow)
+{
+    if ((ACol < 1 || ARow < 1) && ui->dgProgs->EditorMode())
+        ui->dgProgs->CloseEditor();
+}
+
+void TfrmMain::dgProgsSelectCell(int, int ARow)
+{
+    TGridRefresh refresh(*this, {ui->dgSteps});
+    ui->dgSteps->SetRowCount(FProgList->Progs(ARow - 1)->StepCount() + 1);
+}
+
+void TfrmMain::btnInsProgClick()
+{
+    CloseProgEditor();
+    if (FProgList->Count() >= MaxProgs) {
+        FDialogs.Warning(this, Format(Str::ProgsMaxReached, {qint64(MaxProgs)}));
+        return;
+    }
+    {
+        TGridRefresh refresh(*this, {ui->dgProgs});
+        FProgList->Insert(ui->dgProgs->Row() - 1,
+                          std::make_unique<TProg>(NewProgSteps, NewProgHint(FProgList->Count() + 1)));
+        ui->dgProgs->SetRowCount(FProgList->Count() + 1);
+    }
+    StepsFollowSelection();
+    SetModified(true);
+}
+
+void TfrmMain::btnDelProgClick()
+{
+    CloseProgEditor();
+    if (FProgList->Count() <= MinProgs) {
+        FDialogs.Warning(this, Format(Str::ProgsMinReached, {qint64(MinProgs)}));
+        return;
+    }
+    {
+        TGridRefresh refresh(*this, {ui->dgProgs});
+        FProgList->Delete(ui->dgProgs->Row() - 1);
+        ui->dgProgs->SetRowCount(FProgList->Count() + 1);
+    }
+    StepsFollowSelection();
+    SetModified(true);
+}
+
+void TfrmMain::btnProgMoveUpClick()
+{
+    CloseProgEditor();
+    TDrawGrid *grid = ui->dgProgs;
+    if (grid->Row() < 2)
+        return;
+    FProgList->Exchange(grid->Row() - 1, grid->Row() - 2);
+    SelectCell(grid, grid->Col(), grid->Row() - 1);
+    grid->Invalidate();
+    SetModified(true);
+}
+
+void TfrmMain::btnProgMoveDownClick()
+{
+    CloseProgEditor();
+    TDrawGrid *grid = ui->dgProgs;
+    if (grid->Row() > grid->RowCount() - 2)
+        return;
+    FProgList->Exchange(grid->Row() - 1, grid->Row());
+    SelectCell(grid, grid->Col(), grid->Row() + 1);
+    grid->Invalidate();
+    SetModified(true);
+}
+
+// ---------------------------------------------------------------- steps grid
+
+void TfrmMain::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected)
+{
+    if (Selected)
+        Canvas.fillRect(Rect, StepSelectedColor);
+    if (ARow == 0) {
+        DrawCellText(Canvas, Rect, ACol == 0 ? Str::StepsNumberHeader : QString::number(ACol), Qt::AlignHCenter);
+        return;
+    }
+    if (ACol == 0) {
+        DrawCellText(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
+        return;
+    }
+    const TProg *prog = SelectedProg();
+    if (ARow > prog->StepCount())
+        return;
+    const TChannelState state = ChannelState(prog->Steps(ARow - 1), ACol);
+    const QFont gridFont = Canvas.font();
+    QFont font = gridFont;
+    font.setFamily(QStringLiteral("Courier New"));
+    font.setBold(true);
+    Canvas.setFont(font);
+    Canvas.setPen(state == TChannelState::Off       ? ChannelOffColor
+                  : state == TChannelState::Forward ? ChannelForwardColor
+                                                    : ChannelBackwardColor);
+    DrawCellText(Canvas, Rect, ChannelSymbol(state), Qt::AlignHCenter);
+    Canvas.setFont(gridFont);
+}
+
+void TfrmMain::dgStepsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow)
+{
+    if (!(Shift & Qt::ControlModifier) || Button != Qt::LeftButton)
+        return;
+    if (ACol < 1 || ARow < 1)
+        return;
+    TProg *prog = SelectedProg();
+    prog->SetSteps(ARow - 1, CycleChannel(prog->Steps(ARow - 1), ACol));
+    ui->dgSteps->Invalidate();
+    SetModified(true);
+}
+
+void TfrmMain::btnInsStepClick()
+{
+    TProg *prog = SelectedProg();
+    if (prog->StepCount() >= MaxSteps) {
+        FDialogs.Warning(this, Format(Str::StepsMaxReached, {qint64(MaxSteps)}));
+        return;
+    }
+    {
+        TGridRefresh refresh(*this, {ui->dgSteps});
+        // A program without steps (possible in a file) gets its first one.
+        prog->Insert(std::max(ui->dgSteps->Row() - 1, 0));
+        ui->dgSteps->SetRowCount(prog->StepCount() + 1);
+    }
+    SetModified(true);
+}
+
+void TfrmMain::btnDelStepClick()
+{
+    TProg *prog = SelectedProg();
+    if (prog->StepCount() < MinSteps + 1) {
+        FDialogs.Warning(this, Format(Str::StepsMinReached, {qint64(MinSteps)}));
+        return;
+    }
+    {
+        TGridRefresh refresh(*this, {ui->dgSteps});
+        prog->Delete(ui->dgSteps->Row() - 1);
+        ui->dgSteps->SetRowCount(prog->StepCount() + 1);
+    }
+    SetModified(true);
+}
+
+void TfrmMain::btnStepMoveUpClick()
+{
+    TDrawGrid *grid = ui->dgSteps;
+    if (grid->Row() < 2)
+        return;
+    SelectedProg()->Exchange(grid->Row() - 1, grid->Row() - 2);
+    SelectCell(grid, grid->Col(), grid->Row() - 1);
+    grid->Invalidate();
+    SetModified(true);
+}
+
+void TfrmMain::btnStepMoveDownClick()
+{
+    TDrawGrid *grid = ui->dgSteps;
+    if (grid->Row() > grid->RowCount() - 2)
+        return;
+    SelectedProg()->Exchange(grid->Row() - 1, grid->Row());
+    SelectCell(grid, grid->Col(), grid->Row() + 1);
+    grid->Invalidate();
+    SetModified(true);
+}

@@ -1,24 +1,98 @@
 #pragma once
 
 #include <QMainWindow>
+
 #include <memory>
 
+class QLabel;
+class TDialogs;
+class TDrawGrid;
+class TProg;
 class TProgList;
 namespace Ui {
 class TfrmMain;
 }
 
-// The editor's one main window; it owns the program set of the run.
+// The editor's one main window; it owns the program set of the run and
+// keeps the two grids in step with it.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // Questions, warnings and file choices go through Dialogs.
+    explicit TfrmMain(TDialogs &Dialogs, QWidget *parent = nullptr);
+    TfrmMain();
     ~TfrmMain() override;
 
+    // Document state.
     TProgList *ProgList() const { return FProgList.get(); }
+    bool Modified() const { return FModified; }
+    const QString &FileName() const { return FFileName; }
+
+    void SetModified(bool Value);
+    void ShowFileName(const QString &AFileName);
+    void DisplayHint(const QString &Hint);
+    void SetColWidths();
+    void SelectCell(TDrawGrid *AGrid, int ACol, int ARow);
+
+    // Document commands.
+    bool CheckFileSave();
+    void FileDoNew();
+    void FileDoOpen();
+    void FileDoLoad(const QString &AFileName);
+    bool FileDoSave();
+    bool FileDoSaveAs();
+
+protected:
+    bool event(QEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
 
 private:
+    class TGridRefresh;
+
+    void FormCreate();
+    void FormCloseQuery(bool &CanClose);
+    void LoadTexts();
+
+    // Toolbar.
+    void btnFileNewClick() { FileDoNew(); }
+    void btnFileOpenClick() { FileDoOpen(); }
+    void btnFileSaveClick() { FileDoSave(); }
+    void btnFileSaveAsClick() { FileDoSaveAs(); }
+    void btnExitClick();
+
+    // Programs grid.
+    TProg *SelectedProg() const;
+    void CloseProgEditor();
+    void StepsFollowSelection();
+    void dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected);
+    QString dgProgsGetEditText(int ACol, int ARow);
+    void dgProgsSetEditText(int ACol, int ARow, const QString &Value);
+    bool dgProgsKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void dgProgsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow);
+    void dgProgsSelectCell(int ACol, int ARow);
+    void btnInsProgClick();
+    void btnDelProgClick();
+    void btnProgMoveUpClick();
+    void btnProgMoveDownClick();
+
+    // Steps grid.
+    void dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected);
+    void dgStepsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow);
+    void btnInsStepClick();
+    void btnDelStepClick();
+    void btnStepMoveUpClick();
+    void btnStepMoveDownClick();
+
+    void DetachDrawing(TDrawGrid *AGrid);
+    void AttachDrawing(TDrawGrid *AGrid);
+
     std::unique_ptr<Ui::TfrmMain> ui;
+    TDialogs &FDialogs;
+    QLabel *FPanel0 = nullptr; // modified mark
+    QLabel *FPanel1 = nullptr; // file name
+
     std::unique_ptr<TProgList> FProgList;
+    bool FModified = false;
+    QString FFileName;
 };

@@ -1,12 +1,11 @@
+#include "Application.h"
 #include "UfrmMain.h"
 
 #include "Strings.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     // The title comes first: creating the window already shows it in the caption.
     QApplication::setApplicationName(Str::AppTitle);
     QApplication::setApplicationDisplayName(QString());

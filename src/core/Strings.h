@@ -50,15 +50,50 @@ inline const QString GenPrgStpComment = QStringLiteral(" // Шаги прогр�
 // Step diagram
 
 // Main window
+inline const QString ProgsGroupCaption = QStringLiteral(" Программы ");
+inline const QString StepsGroupCaption = QStringLiteral(" Шаги ");
+inline const QString SrcGroupCaption = QStringLiteral(" Исходный код ");
+inline const QString BtnInsert = QStringLiteral("Вставить");
+inline const QString BtnDelete = QStringLiteral("Удалить");
+inline const QString BtnMoveUp = QStringLiteral("Вверх");
+inline const QString BtnMoveDown = QStringLiteral("Вниз");
+// Toolbar: the button's name for its command, and its hint "short|long".
+inline const QString FileNewCaption = QStringLiteral("Новый файл");
+inline const QString FileNewHint = QStringLiteral("Новый|Создать новый набор программ");
+inline const QString FileOpenCaption = QStringLiteral("Открыть файл");
+inline const QString FileOpenHint = QStringLiteral("Открыть...|Открыть существующий файл набора программ");
+inline const QString FileSaveCaption = QStringLiteral("Сохранить файл");
+inline const QString FileSaveHint = QStringLiteral("Сохранить|Сохранить набора программ в файл с текущим именем");
+inline const QString FileSaveAsCaption = QStringLiteral("Сохранить файл как");
+inline const QString FileSaveAsHint = QStringLiteral("Сохранить как...|Сохранить набора программ в файл с новым именем");
+inline const QString PreviewCaption = QStringLiteral("Просмотр");
+inline const QString PreviewHint = QStringLiteral("Просмотр");
+inline const QString FileOptionsCaption = QStringLiteral("Параметры файла");
+inline const QString FileOptionsHint = QStringLiteral("Свойства|Редактировать свойства файла набора программ");
+inline const QString GenerateCaption = QStringLiteral("Создать");
+inline const QString GenerateHint = QStringLiteral("Создать исходный код|Создать заголовочный файл исходного кода");
+inline const QString SaveHeaderCaption = QStringLiteral("Сохранить код");
+inline const QString SaveHeaderHint = QStringLiteral("Сохранить исходный код|Сохранить заголовочный файл исходного кода");
+inline const QString AboutCaption = QStringLiteral("О программе");
+inline const QString AboutHint = QStringLiteral("О программе...|Показать диалог \"О программе\"");
+inline const QString ExitCaption = QStringLiteral("Выход");
+inline const QString ExitHint = QStringLiteral("Выход|Закрыть программу");
 
 // Document commands
+inline const QString SaveChangesQuestion = QStringLiteral("Сохранить изменения в документе \"%s\"?");
+inline const QString QirFileFilter = QStringLiteral("Программы аппарата QIR (*.qir)|*.qir");
+inline const QString QirDefaultExt = QStringLiteral("qir");
 
 // Programs grid
+inline const QString ProgsNumberHeader = QStringLiteral("N");
 inline const QString ProgsNameHeader = QStringLiteral("Наименование");
 inline const QString ProgsMaxReached = QStringLiteral("Достигнут макс. кол. программ: %d. Новая программа не добавлена.");
 inline const QString ProgsMinReached = QStringLiteral("Достигнут мин. кол. программ: %d. Программа не удалена.");
 
 // Steps grid
+inline const QString StepsNumberHeader = QStringLiteral("N");
+inline const QString StepsHint =
+    QStringLiteral("Для изменения: ЛКМ + CTRL|Для изменения значения щелкайте левой кнопкой мыши с нажатой клавишей CTRL");
 inline const QString StepsMaxReached = QStringLiteral("Достигнут макс. кол. шагов програмы: %d. Новый шаг не добавлен.");
 inline const QString StepsMinReached = QStringLiteral("Достигнут мин. кол. шагов програмы: %d. Шаг не удален.");
 

@@ -1,0 +1,94 @@
+#include "Dialogs.h"
+
+#include "Strings.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+QString QtFileFilter(const QString &Filter)
+{
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &desc = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the parentheses; a description that
+        // already shows them is used as it stands.
+        if (desc.contains(QLatin1Char('(') + patterns + QLatin1Char(')')))
+            filters << desc;
+        else
+            filters << desc + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+TQtDialogs &TQtDialogs::Instance()
+{
+    static TQtDialogs dialogs;
+    return dialogs;
+}
+
+std::unique_ptr<QMessageBox> TQtDialogs::CreateQuestionBox(QWidget *Owner, const QString &Text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, Str::AppTitle, Text,
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Owner);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> TQtDialogs::CreateMessageBox(QWidget *Owner, const QString &Text, bool IsError)
+{
+    return std::make_unique<QMessageBox>(IsError ? QMessageBox::Critical : QMessageBox::Warning, Str::AppTitle,
+                                         Text, QMessageBox::Ok, Owner);
+}
+
+std::unique_ptr<QFileDialog> TQtDialogs::CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request)
+{
+    auto dlg = std::make_unique<QFileDialog>(Owner, QString(), Request.Directory, QtFileFilter(Request.Filter));
+    if (Request.Kind == TFileDialogKind::Open) {
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        // A name that cannot be opened is reported by the reader.
+        dlg->setFileMode(QFileDialog::AnyFile);
+    } else {
+        dlg->setAcceptMode(QFileDialog::AcceptSave);
+        dlg->setFileMode(QFileDialog::AnyFile);
+        dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    dlg->setDefaultSuffix(Request.DefaultSuffix);
+    dlg->setSizeGripEnabled(true);
+    if (!Request.FileName.isEmpty())
+        dlg->selectFile(Request.FileName);
+    return dlg;
+}
+
+TAnswer TQtDialogs::Question(QWidget *Owner, const QString &Text)
+{
+    auto box = CreateQuestionBox(Owner, Text);
+    box->exec();
+    if (box->clickedButton() == box->button(QMessageBox::Yes))
+        return TAnswer::Yes;
+    if (box->clickedButton() == box->button(QMessageBox::No))
+        return TAnswer::No;
+    return TAnswer::Cancel;
+}
+
+void TQtDialogs::Warning(QWidget *Owner, const QString &Text)
+{
+    CreateMessageBox(Owner, Text, false)->exec();
+}
+
+void TQtDialogs::Error(QWidget *Owner, const QString &Text)
+{
+    CreateMessageBox(Owner, Text, true)->exec();
+}
+
+std::optional<QString> TQtDialogs::FileName(QWidget *Owner, const TFileDialogRequest &Request)
+{
+    auto dlg = CreateFileDialog(Owner, Request);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg->selectedFiles().constFirst();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The questions the editor asks and the files it asks for go through this
+// one interface, so that tests can answer them without a modal window.
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+enum class TAnswer { Yes, No, Cancel };
+
+enum class TFileDialogKind { Open, SaveAs };
+
+// What a file dialog is to show.
+struct TFileDialogRequest {
+    TFileDialogKind Kind = TFileDialogKind::Open;
+    QString Filter;        // "description|pattern|..." pairs
+    QString DefaultSuffix; // added to a typed name without extension
+    QString Directory;     // initial folder; empty lets the system choose
+    QString FileName;      // initial name
+};
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // Yes/No/Cancel with a question icon; closing the box counts as Cancel.
+    virtual TAnswer Question(QWidget *Owner, const QString &Text) = 0;
+    // A refused command or a rejected file: warning icon, OK.
+    virtual void Warning(QWidget *Owner, const QString &Text) = 0;
+    // The default error box: error icon, OK.
+    virtual void Error(QWidget *Owner, const QString &Text) = 0;
+    // The chosen file's full name, or nothing when cancelled.
+    virtual std::optional<QString> FileName(QWidget *Owner, const TFileDialogRequest &Request) = 0;
+};
+
+// The real dialogs of the desktop.
+class TQtDialogs : public TDialogs {
+public:
+    TAnswer Question(QWidget *Owner, const QString &Text) override;
+    void Warning(QWidget *Owner, const QString &Text) override;
+    void Error(QWidget *Owner, const QString &Text) override;
+    std::optional<QString> FileName(QWidget *Owner, const TFileDialogRequest &Request) override;
+
+    static TQtDialogs &Instance();
+
+    // The configured, not yet shown dialogs (also for inspection by tests).
+    static std::unique_ptr<QMessageBox> CreateQuestionBox(QWidget *Owner, const QString &Text);
+    static std::unique_ptr<QMessageBox> CreateMessageBox(QWidget *Owner, const QString &Text, bool IsError);
+    static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
+};
+
+// "desc|pattern|desc|pattern" -> "desc (pattern);;desc (pattern)".
+QString QtFileFilter(const QString &Filter);

@@ -1,0 +1,367 @@
+#include "DrawGrid.h"
+
+#include <QAbstractButton>
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+
+// ---------------------------------------------------------------- model
+// Only the counts: the owner draws every cell from its own data.
+
+class TDrawGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : FRows; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : FCols;
+    }
+    QVariant data(const QModelIndex &, int) const override { return QVariant(); }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (FEditable)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    // Rows come and go at the end, so the current cell keeps its place
+    // unless its row goes away.
+    void SetRows(int Value)
+    {
+        if (Value > FRows) {
+            beginInsertRows(QModelIndex(), FRows, Value - 1);
+            FRows = Value;
+            endInsertRows();
+        } else if (Value < FRows) {
+            beginRemoveRows(QModelIndex(), Value, FRows - 1);
+            FRows = Value;
+            endRemoveRows();
+        }
+    }
+    void SetCols(int Value)
+    {
+        if (Value > FCols) {
+            beginInsertColumns(QModelIndex(), FCols, Value - 1);
+            FCols = Value;
+            endInsertColumns();
+        } else if (Value < FCols) {
+            beginRemoveColumns(QModelIndex(), Value, FCols - 1);
+            FCols = Value;
+            endRemoveColumns();
+        }
+    }
+
+    int FRows = 0;
+    int FCols = 0;
+    bool FEditable = false;
+};
+
+// ---------------------------------------------------------------- fixed cells
+
+namespace {
+
+// The header row or the number column: the style paints the section, the
+// owner's callback its text.
+class TGridHeader : public QHeaderView {
+public:
+    TGridHeader(Qt::Orientation Orientation, TDrawGrid *Grid) : QHeaderView(Orientation, Grid), FGrid(Grid) {}
+
+protected:
+    void paintSection(QPainter *Painter, const QRect &Rect, int LogicalIndex) const override
+    {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = Rect;
+        opt.section = LogicalIndex;
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, Painter, this);
+        Painter->save();
+        if (orientation() == Qt::Horizontal)
+            FGrid->DrawFixedCell(*Painter, LogicalIndex + 1, 0, Rect);
+        else
+            FGrid->DrawFixedCell(*Painter, 0, LogicalIndex + 1, Rect);
+        Painter->restore();
+    }
+
+private:
+    TDrawGrid *FGrid;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- normal cells
+
+class TDrawGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TDrawGridDelegate(TDrawGrid *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        // The grid paints the background; the selection is the current cell.
+        const bool selected = Index == FGrid->currentIndex();
+        const QPalette::ColorGroup group =
+            (Option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        Painter->save();
+        Painter->fillRect(Option.rect, Option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+        Painter->setPen(Option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        Painter->setFont(Option.font);
+        if (FGrid->OnDrawCell)
+            FGrid->OnDrawCell(*Painter, Index.column() + 1, Index.row() + 1, Option.rect, selected);
+        Painter->restore();
+    }
+
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &, const QModelIndex &Index) const override
+    {
+        auto *edit = new QLineEdit(Parent);
+        edit->setFrame(false);
+        // The owner takes the text on every change, for the cell the editor
+        // was opened on.
+        const int col = Index.column() + 1, row = Index.row() + 1;
+        QObject::connect(edit, &QLineEdit::textEdited, FGrid, [grid = FGrid, col, row](const QString &Text) {
+            if (grid->OnSetEditText)
+                grid->OnSetEditText(col, row, Text);
+        });
+        return edit;
+    }
+
+    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override
+    {
+        if (FGrid->OnGetEditText)
+            static_cast<QLineEdit *>(Editor)->setText(FGrid->OnGetEditText(Index.column() + 1, Index.row() + 1));
+    }
+
+    void setModelData(QWidget *Editor, QAbstractItemModel *, const QModelIndex &Index) const override
+    {
+        if (FGrid->OnSetEditText)
+            FGrid->OnSetEditText(Index.column() + 1, Index.row() + 1, static_cast<QLineEdit *>(Editor)->text());
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::KeyPress && FGrid->OnKeyDown) {
+            const auto *key = static_cast<QKeyEvent *>(Event);
+            if (FGrid->OnKeyDown(key->key(), key->modifiers()))
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(Watched, Event);
+    }
+
+private:
+    TDrawGrid *FGrid;
+};
+
+// ---------------------------------------------------------------- grid
+
+TDrawGrid::TDrawGrid(QWidget *parent)
+    : QTableView(parent), FModel(new TDrawGridModel(this)), FDelegate(new TDrawGridDelegate(this))
+{
+    setHorizontalHeader(new TGridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new TGridHeader(Qt::Vertical, this));
+    setModel(FModel);
+    setItemDelegate(FDelegate);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->setMinimumSectionSize(1);
+        header->viewport()->installEventFilter(this);
+    }
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The corner is the fixed cell 0, 0.
+    FCorner = findChild<QAbstractButton *>();
+    if (FCorner)
+        FCorner->installEventFilter(this);
+    SetRowHeight(19);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &Current, const QModelIndex &) {
+                if (Current.isValid())
+                    FLastCol = Current.column() + 1;
+                if (!FSilent && Current.isValid())
+                    emit SelectCell(Current.column() + 1, Current.row() + 1);
+            });
+}
+
+TDrawGrid::~TDrawGrid() = default;
+
+int TDrawGrid::RowCount() const { return FModel->FRows + 1; }
+
+void TDrawGrid::SetRowCount(int Value)
+{
+    FModel->SetRows(std::max(Value, 1) - 1);
+    // A grid that had no normal row starts again at its first one.
+    if (!currentIndex().isValid() && FModel->FRows > 0 && FModel->FCols > 0)
+        SetCurrentCell(std::min(FLastCol, FModel->FCols), 1);
+}
+
+int TDrawGrid::ColCount() const { return FModel->FCols + 1; }
+
+void TDrawGrid::SetColCount(int Value) { FModel->SetCols(std::max(Value, 1) - 1); }
+
+void TDrawGrid::SetColWidth(int ACol, int Width)
+{
+    if (ACol == 0)
+        verticalHeader()->setFixedWidth(Width);
+    else
+        setColumnWidth(ACol - 1, Width);
+}
+
+int TDrawGrid::ColWidth(int ACol) const
+{
+    return ACol == 0 ? verticalHeader()->width() : columnWidth(ACol - 1);
+}
+
+void TDrawGrid::SetRowHeight(int Height)
+{
+    verticalHeader()->setDefaultSectionSize(Height);
+    horizontalHeader()->setFixedHeight(Height);
+}
+
+int TDrawGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() + 1 : 0; }
+
+int TDrawGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 0; }
+
+void TDrawGrid::SetCurrentCell(int ACol, int ARow)
+{
+    const QModelIndex index = FModel->index(ARow - 1, ACol - 1);
+    const bool scroll = hasAutoScroll();
+    FSilent = true;
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    setAutoScroll(scroll);
+    FSilent = false;
+    viewport()->update();
+}
+
+bool TDrawGrid::MouseToCell(const QPoint &Pos, int &ACol, int &ARow) const
+{
+    const QModelIndex index = indexAt(Pos);
+    ACol = index.isValid() ? index.column() + 1 : -1;
+    ARow = index.isValid() ? index.row() + 1 : -1;
+    return index.isValid();
+}
+
+QRect TDrawGrid::CellRect(int ACol, int ARow) const { return visualRect(FModel->index(ARow - 1, ACol - 1)); }
+
+void TDrawGrid::Invalidate()
+{
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+void TDrawGrid::SetEditing(bool Value)
+{
+    FModel->FEditable = Value;
+    setEditTriggers(Value ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                          : QAbstractItemView::NoEditTriggers);
+}
+
+bool TDrawGrid::EditorMode() const { return state() == QAbstractItemView::EditingState && Editor(); }
+
+QWidget *TDrawGrid::Editor() const
+{
+    return currentIndex().isValid() ? indexWidget(currentIndex()) : nullptr;
+}
+
+void TDrawGrid::CloseEditor()
+{
+    if (QWidget *editor = Editor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TDrawGrid::DrawFixedCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect)
+{
+    if (OnDrawCell) {
+        Canvas.setPen(palette().color(QPalette::ButtonText));
+        Canvas.setFont(font());
+        OnDrawCell(Canvas, ACol, ARow, Rect, false);
+    }
+}
+
+QItemSelectionModel::SelectionFlags TDrawGrid::selectionCommand(const QModelIndex &Index, const QEvent *Event) const
+{
+    // One cell is always selected: Ctrl does not toggle it off.
+    if (Event && (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick))
+        return Index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(Index, Event);
+}
+
+void TDrawGrid::EmitMouseDown(const QMouseEvent *Event, int ACol, int ARow)
+{
+    emit MouseDown(Event->button(), Event->modifiers(), ACol, ARow);
+}
+
+void TDrawGrid::mousePressEvent(QMouseEvent *Event)
+{
+    QTableView::mousePressEvent(Event);
+    FPressSeen = true;
+    int col, row;
+    MouseToCell(Event->position().toPoint(), col, row);
+    EmitMouseDown(Event, col, row);
+}
+
+void TDrawGrid::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    // The second press of a double click is a press like any other.
+    FPressSeen = false;
+    QTableView::mouseDoubleClickEvent(Event);
+    if (!FPressSeen) {
+        int col, row;
+        MouseToCell(Event->position().toPoint(), col, row);
+        EmitMouseDown(Event, col, row);
+    }
+}
+
+void TDrawGrid::keyPressEvent(QKeyEvent *Event)
+{
+    if (OnKeyDown && OnKeyDown(Event->key(), Event->modifiers()))
+        return;
+    QTableView::keyPressEvent(Event);
+}
+
+bool TDrawGrid::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FCorner && Event->type() == QEvent::Paint) {
+        QPainter painter(FCorner);
+        QStyleOptionHeader opt;
+        opt.initFrom(FCorner);
+        opt.rect = FCorner->rect();
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        FCorner->style()->drawControl(QStyle::CE_HeaderSection, &opt, &painter, FCorner);
+        DrawFixedCell(painter, 0, 0, opt.rect);
+        return true;
+    }
+    if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<QMouseEvent *>(Event);
+        const QPoint pos = mouse->position().toPoint();
+        if (Watched == FCorner) {
+            EmitMouseDown(mouse, 0, 0);
+        } else if (Watched == horizontalHeader()->viewport()) {
+            const int section = horizontalHeader()->logicalIndexAt(pos);
+            EmitMouseDown(mouse, section < 0 ? -1 : section + 1, section < 0 ? -1 : 0);
+        } else if (Watched == verticalHeader()->viewport()) {
+            const int section = verticalHeader()->logicalIndexAt(pos);
+            EmitMouseDown(mouse, section < 0 ? -1 : 0, section < 0 ? -1 : section + 1);
+        }
+    }
+    return QTableView::eventFilter(Watched, Event);
+}
