@@ -184,7 +184,18 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The widgets outlive the program set; an editor closed on the way out
+    // must not reach it any more.
+    for (TDrawGrid *grid : {ui->dgProgs, ui->dgSteps}) {
+        grid->OnDrawCell = nullptr;
+        grid->OnSetEditText = nullptr;
+        grid->OnGetEditText = nullptr;
+        grid->OnKeyDown = nullptr;
+        grid->disconnect(this);
+    }
+}
 
 void TfrmMain::LoadTexts()
 {
@@ -576,8 +587,12 @@ void TfrmMain::btnInsStepClick()
     }
     {
         TGridRefresh refresh(*this, {ui->dgSteps});
-        // A program without steps (possible in a file) gets its first one.
-        prog->Insert(std::max(ui->dgSteps->Row() - 1, 0));
+        // A program without steps (possible in a file) gets its first one;
+        // otherwise a zero step goes in before the selected one.
+        if (prog->StepCount() == 0)
+            prog->SetStepCount(1);
+        else
+            prog->Insert(ui->dgSteps->Row() - 1);
         ui->dgSteps->SetRowCount(prog->StepCount() + 1);
     }
     SetModified(true);

@@ -1,0 +1,4 @@
+#include "AppTest.h"
+class T : public QObject { Q_OBJECT private slots: void none() { QVERIFY(true); } };
+QIR_APP_TEST_MAIN(T)
+#include "tst_frmmain_frame.moc"

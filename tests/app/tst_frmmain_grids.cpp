@@ -1,0 +1,522 @@
+// The programs grid and the steps grid of the main window, driven by real
+// mouse and key events: Ctrl+click on channels, in-place renaming, and the
+// speed buttons at their limits.
+
+#include "AppTest.h"
+
+#include "Ansi.h"
+#include "Format.h"
+#include "Progs.h"
+#include "Strings.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+static QStringList Names(const TfrmMain &Form)
+{
+    QStringList out;
+    for (int i = 0; i < Form.ProgList()->Count(); ++i)
+        out << FromAnsi(Form.ProgList()->Progs(i)->Hint());
+    return out;
+}
+
+static std::vector<uint8_t> Bytes(const TfrmMain &Form, int Prog)
+{
+    return Form.ProgList()->Progs(Prog)->StepBytes();
+}
+
+// Pixels of exactly this colour inside a rectangle of the grid as painted.
+static int CountColour(TDrawGrid *Grid, const QRect &Rect, const QColor &Colour)
+{
+    const QImage image = Grid->viewport()->grab().toImage();
+    int n = 0;
+    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+        for (int x = Rect.left(); x <= Rect.right(); ++x)
+            n += QColor(image.pixel(x, y)) == Colour;
+    return n;
+}
+
+// Loads a set of programs with the given step counts and names "P1", "P2", ...
+static void LoadSet(TEditor &Ed, const QTemporaryDir &Dir, const QList<int> &StepCounts)
+{
+    TProgList list;
+    list.NewDocument(QDate::currentDate());
+    list.Clear();
+    for (int i = 0; i < StepCounts.size(); ++i) {
+        auto prog = std::make_unique<TProg>(StepCounts[i], QByteArray("P") + QByteArray::number(i + 1));
+        for (int s = 0; s < StepCounts[i]; ++s)
+            prog->SetSteps(s, uint8_t(i + 1));
+        list.Add(std::move(prog));
+    }
+    const QString name = Dir.filePath(QStringLiteral("set.qir"));
+    list.SaveToFile(name);
+    Ed.Form->FileDoLoad(name);
+}
+
+class TstFrmMainGrids : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ------------------------------------------------------------ steps grid
+
+    void ctrlClickCyclesChannel()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Steps();
+        const QRect cell = grid->CellRect(1, 1);
+        const struct {
+            uint8_t Byte;
+            QColor Colour;
+        } expected[] = {{0x80, QColor(255, 0, 0)}, {0x88, QColor(0, 0, 255)}, {0x08, QColor(223, 223, 223)}};
+        for (const auto &e : expected) {
+            TEditor::ClickCell(grid, 1, 1, Qt::ControlModifier);
+            QCOMPARE(Bytes(*ed.Form, 0)[0], e.Byte);
+            QVERIFY(CountColour(grid, cell, e.Colour) > 0);
+            // The selected cell is yellow under its symbol.
+            QVERIFY(CountColour(grid, cell, QColor(255, 255, 0)) > 0);
+        }
+        QVERIFY(ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), Str::Modified);
+        // The other channels and steps kept their bits.
+        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0x08, 0, 0, 0, 0, 0, 0, 0}));
+        QVERIFY(ed.Dialogs.Calls.isEmpty());
+    }
+
+    void ctrlClickOtherChannels()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Steps();
+        TEditor::ClickCell(grid, 4, 3, Qt::ControlModifier); // channel 4: active bit 4
+        TEditor::ClickCell(grid, 2, 8, Qt::ControlModifier);
+        TEditor::ClickCell(grid, 2, 8, Qt::ControlModifier); // channel 2: bits 6 and 2
+        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0, 0, 0x10, 0, 0, 0, 0, 0x44}));
+        QCOMPARE(grid->Col(), 2);
+        QCOMPARE(grid->Row(), 8);
+    }
+
+    void everyPressCounts()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Steps();
+        const QPoint pos = grid->CellRect(3, 2).center();
+        // A Ctrl+double-click: press, release, double click, release.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
+        QCOMPARE(Bytes(*ed.Form, 0)[1], uint8_t(0x22)); // "<=" on channel 3
+        // Quick repeated presses each count too.
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos, 1);
+        // Six presses make two rounds: "==" again, with the direction bit left set.
+        QCOMPARE(Bytes(*ed.Form, 0)[1], uint8_t(0x02));
+    }
+
+    void clicksThatChangeNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("button");
+        QTest::newRow("ctrl on header row") << "header" << int(Qt::ControlModifier) << int(Qt::LeftButton);
+        QTest::newRow("ctrl on number column") << "number" << int(Qt::ControlModifier) << int(Qt::LeftButton);
+        QTest::newRow("ctrl on corner") << "corner" << int(Qt::ControlModifier) << int(Qt::LeftButton);
+        QTest::newRow("plain click on channel") << "cell" << int(Qt::NoModifier) << int(Qt::LeftButton);
+        QTest::newRow("shift click on channel") << "cell" << int(Qt::ShiftModifier) << int(Qt::LeftButton);
+        QTest::newRow("ctrl right click on channel") << "cell" << int(Qt::ControlModifier) << int(Qt::RightButton);
+        QTest::newRow("ctrl below the last step") << "empty" << int(Qt::ControlModifier) << int(Qt::LeftButton);
+    }
+
+    void clicksThatChangeNothing()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, mods);
+        QFETCH(int, button);
+        TEditor ed;
+        TDrawGrid *grid = ed.Steps();
+        QWidget *target = grid->viewport();
+        QPoint pos = grid->CellRect(3, 5).center();
+        if (where == "header") {
+            target = grid->horizontalHeader()->viewport();
+            pos = QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5);
+        } else if (where == "number") {
+            target = grid->verticalHeader()->viewport();
+            pos = QPoint(5, grid->verticalHeader()->sectionViewportPosition(4) + 5);
+        } else if (where == "corner") {
+            target = grid->findChild<QAbstractButton *>();
+            pos = target->rect().center();
+        } else if (where == "empty") {
+            pos = QPoint(grid->CellRect(2, 8).center().x(), grid->CellRect(2, 8).bottom() + 30);
+        }
+        QTest::mouseClick(target, Qt::MouseButton(button), Qt::KeyboardModifiers(mods), pos);
+        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>(8, 0));
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), QString());
+        if (where == "cell") {
+            // A click only selects the cell.
+            QCOMPARE(grid->Col(), 3);
+            QCOMPARE(grid->Row(), 5);
+        } else {
+            QCOMPARE(grid->Col(), 1);
+            QCOMPARE(grid->Row(), 1);
+        }
+    }
+
+    void insertStepLimits()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Steps();
+        TEditor::ClickCell(grid, 1, 1, Qt::ControlModifier); // step 1 := 0x80
+        ed.Click("btnInsStep");
+        // A zero step goes in before the selected one, which stays row 1.
+        QCOMPARE(Bytes(*ed.Form, 0)[0], uint8_t(0));
+        QCOMPARE(Bytes(*ed.Form, 0)[1], uint8_t(0x80));
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(grid->RowCount(), 10);
+        for (int n = 9; n < 99; ++n)
+            ed.Click("btnInsStep");
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 99);
+        QCOMPARE(grid->RowCount(), 100);
+        QVERIFY(ed.Dialogs.Calls.isEmpty());
+        ed.Click("btnInsStep");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::StepsMaxReached, {qint64(99)}));
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 99);
+        QCOMPARE(grid->RowCount(), 100);
+    }
+
+    void deleteStepLimits()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Steps();
+        // Deleting the last step selects the new last step.
+        TEditor::ClickCell(grid, 2, 8);
+        ed.Click("btnDelStep");
+        QCOMPARE(grid->RowCount(), 8);
+        QCOMPARE(grid->Row(), 7);
+        QVERIFY(ed.Form->Modified());
+        for (int n = 7; n > 1; --n)
+            ed.Click("btnDelStep");
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 1);
+        QVERIFY(ed.Dialogs.Calls.isEmpty());
+        ed.Click("btnDelStep");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::StepsMinReached, {qint64(1)}));
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 1);
+        QCOMPARE(grid->RowCount(), 2);
+        QCOMPARE(grid->Row(), 1);
+    }
+
+    void refusedStepDeleteKeepsModifiedMark()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        LoadSet(ed, dir, {1});
+        ed.Click("btnDelStep");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QVERIFY(!ed.Form->Modified());
+    }
+
+    void moveSteps()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Steps();
+        // At the ends the moves do nothing and leave the mark alone.
+        ed.Click("btnStepMoveUp");
+        TEditor::ClickCell(grid, 4, 8);
+        ed.Click("btnStepMoveDown");
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(grid->Row(), 8);
+
+        TEditor::ClickCell(grid, 3, 2, Qt::ControlModifier); // step 2 := 0x20
+        ed.Click("btnStepMoveDown");
+        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0, 0, 0x20, 0, 0, 0, 0, 0}));
+        QCOMPARE(grid->Row(), 3);
+        QCOMPARE(grid->Col(), 3);
+        QVERIFY(ed.Form->Modified());
+        ed.Click("btnStepMoveUp");
+        ed.Click("btnStepMoveUp");
+        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0x20, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(grid->Col(), 3);
+    }
+
+    void programWithoutSteps()
+    {
+        // Only a file can hold one; the grid shows no step row, Insert gives
+        // it its first step and the other commands have nothing to work on.
+        QTemporaryDir dir;
+        TEditor ed;
+        LoadSet(ed, dir, {0, 3});
+        TDrawGrid *grid = ed.Steps();
+        QCOMPARE(grid->RowCount(), 1);
+        ed.Click("btnStepMoveUp");
+        ed.Click("btnStepMoveDown");
+        QVERIFY(!ed.Form->Modified());
+        ed.Click("btnDelStep");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        ed.Click("btnInsStep");
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 1);
+        QCOMPARE(grid->RowCount(), 2);
+        QCOMPARE(grid->Row(), 1);
+        TEditor::ClickCell(grid, 1, 1, Qt::ControlModifier);
+        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0x80}));
+    }
+
+    // ------------------------------------------------------------ programs grid
+
+    void startState()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Progs();
+        QCOMPARE(grid->RowCount(), 2);
+        QCOMPARE(grid->ColCount(), 2);
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(grid->Col(), 1);
+        QCOMPARE(Names(*ed.Form), QStringList{"Программа 1"});
+        QCOMPARE(ed.Steps()->RowCount(), 9);
+        QCOMPARE(ed.Steps()->ColCount(), 5);
+    }
+
+    void insertProgram()
+    {
+        TEditor ed;
+        ed.Click("btnInsProg");
+        QCOMPARE(Names(*ed.Form), QStringList({"Программа 2", "Программа 1"}));
+        QCOMPARE(ed.Progs()->Row(), 1);
+        QCOMPARE(ed.Progs()->RowCount(), 3);
+        QCOMPARE(ed.Steps()->RowCount(), 9);
+        QVERIFY(ed.Form->Modified());
+        // Names need not be unique.
+        TEditor::ClickCell(ed.Progs(), 1, 2);
+        ed.Click("btnDelProg");
+        QCOMPARE(Names(*ed.Form), QStringList{"Программа 2"});
+        ed.Click("btnInsProg");
+        QCOMPARE(Names(*ed.Form), QStringList({"Программа 2", "Программа 2"}));
+    }
+
+    void programLimits()
+    {
+        TEditor ed;
+        ed.Click("btnDelProg");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::ProgsMinReached, {qint64(1)}));
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(ed.Form->ProgList()->Count(), 1);
+
+        ed.Dialogs.Calls.clear();
+        for (int n = 1; n < 99; ++n)
+            ed.Click("btnInsProg");
+        QCOMPARE(ed.Form->ProgList()->Count(), 99);
+        QCOMPARE(ed.Progs()->RowCount(), 100);
+        QVERIFY(ed.Dialogs.Calls.isEmpty());
+        const QStringList before = Names(*ed.Form);
+        ed.Click("btnInsProg");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::ProgsMaxReached, {qint64(99)}));
+        QCOMPARE(Names(*ed.Form), before);
+        QCOMPARE(ed.Progs()->RowCount(), 100);
+    }
+
+    void deleteProgramSelectsFollower()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        LoadSet(ed, dir, {2, 5, 3});
+        TEditor::ClickCell(ed.Progs(), 1, 2);
+        QCOMPARE(ed.Steps()->RowCount(), 6);
+        ed.Click("btnDelProg");
+        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P3"}));
+        QCOMPARE(ed.Progs()->Row(), 2);
+        QCOMPARE(ed.Steps()->RowCount(), 4);
+        // The last one: the new last program is selected.
+        ed.Click("btnDelProg");
+        QCOMPARE(Names(*ed.Form), QStringList({"P1"}));
+        QCOMPARE(ed.Progs()->Row(), 1);
+        QCOMPARE(ed.Steps()->RowCount(), 3);
+    }
+
+    void selectionDrivesStepsGrid()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        LoadSet(ed, dir, {2, 5});
+        QCOMPARE(ed.Steps()->RowCount(), 3);
+        TEditor::ClickCell(ed.Progs(), 1, 2);
+        QCOMPARE(ed.Steps()->RowCount(), 6);
+        TEditor::ClickCell(ed.Steps(), 2, 5, Qt::ControlModifier);
+        QCOMPARE(Bytes(*ed.Form, 1)[4], uint8_t(0x40 | 2));
+        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({1, 1}));
+        // The arrow keys move the selection as well.
+        ed.Progs()->setFocus();
+        QTest::keyClick(ed.Progs(), Qt::Key_Up);
+        QCOMPARE(ed.Progs()->Row(), 1);
+        QCOMPARE(ed.Steps()->RowCount(), 3);
+        QCOMPARE(ed.Steps()->Row(), 2); // pulled up to the new last step
+    }
+
+    void movePrograms()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        LoadSet(ed, dir, {2, 5, 3});
+        ed.Click("btnProgMoveUp");
+        QVERIFY(!ed.Form->Modified());
+        TEditor::ClickCell(ed.Progs(), 1, 3);
+        ed.Click("btnProgMoveDown");
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P2", "P3"}));
+
+        ed.Click("btnProgMoveUp");
+        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P3", "P2"}));
+        QCOMPARE(ed.Progs()->Row(), 2);
+        QCOMPARE(ed.Steps()->RowCount(), 4); // still P3's steps
+        QVERIFY(ed.Form->Modified());
+        ed.Click("btnProgMoveUp");
+        ed.Click("btnProgMoveDown");
+        ed.Click("btnProgMoveDown");
+        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P2", "P3"}));
+        QCOMPARE(ed.Progs()->Row(), 3);
+    }
+
+    void renameInPlace_data()
+    {
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("click on the header row") << "header";
+        QTest::newRow("click on the number column") << "number";
+        QTest::newRow("click below the rows") << "empty";
+        QTest::newRow("click on the steps grid") << "steps";
+    }
+
+    void renameInPlace()
+    {
+        QFETCH(QString, closeBy);
+        TEditor ed;
+        TDrawGrid *grid = ed.Progs();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(grid->EditorMode());
+        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("Программа 1"));
+        editor->selectAll();
+        const QString typed = QStringLiteral("Бегущий огонь, вариант №2 (30)"); // 30 characters
+        QCOMPARE(typed.size(), 30);
+        TypeText(editor, typed);
+        // Every change is stored at once, cut to 28 characters.
+        QCOMPARE(Names(*ed.Form), QStringList{typed.left(28)});
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), ToAnsi(typed.left(28)));
+        QVERIFY(ed.Form->Modified());
+
+        if (closeBy == "esc") {
+            QTest::keyClick(editor, Qt::Key_Escape);
+        } else if (closeBy == "enter") {
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else if (closeBy == "header") {
+            QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        } else if (closeBy == "number") {
+            QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else if (closeBy == "empty") {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, grid->CellRect(1, 1).bottom() + 40));
+        } else {
+            TEditor::ClickCell(ed.Steps(), 2, 2);
+        }
+        // Enter closes the editor from the event loop.
+        QTRY_VERIFY(!grid->EditorMode());
+        QCOMPARE(Names(*ed.Form), QStringList{typed.left(28)});
+        QCOMPARE(grid->Row(), 1);
+
+        // Opened again, the editor shows the 28 stored characters.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(grid->EditorMode());
+        QCOMPARE(qobject_cast<QLineEdit *>(grid->Editor())->text(), typed.left(28));
+    }
+
+    void emptyAndUnmappableNames()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Progs();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray());
+        TypeText(editor, QStringLiteral("A\u4e2dB"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        // The code page's substitute character stands in for what it cannot hold.
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray("A\x1A" "B"));
+    }
+
+    void editorTextReachesOnlyItsProgram_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("click another row") << "row";
+        QTest::newRow("insert") << "btnInsProg";
+        QTest::newRow("delete") << "btnDelProg";
+        QTest::newRow("move down") << "btnProgMoveDown";
+    }
+
+    void editorTextReachesOnlyItsProgram()
+    {
+        QFETCH(QString, then);
+        QTemporaryDir dir;
+        TEditor ed;
+        LoadSet(ed, dir, {2, 5});
+        TDrawGrid *grid = ed.Progs();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
+        editor->selectAll();
+        TypeText(editor, QStringLiteral("Новое"));
+        if (then == "row") {
+            TEditor::ClickCell(grid, 1, 2);
+            QCOMPARE(Names(*ed.Form), QStringList({"Новое", "P2"}));
+            QCOMPARE(ed.Steps()->RowCount(), 6);
+        } else {
+            ed.Click(then.toLatin1().constData());
+            if (then == "btnInsProg")
+                QCOMPARE(Names(*ed.Form), QStringList({"Программа 3", "Новое", "P2"}));
+            else if (then == "btnDelProg")
+                QCOMPARE(Names(*ed.Form), QStringList({"P2"}));
+            else
+                QCOMPARE(Names(*ed.Form), QStringList({"P2", "Новое"}));
+        }
+        QVERIFY(!grid->EditorMode());
+        // Whatever the editor still does, nothing reaches another program.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(Names(*ed.Form).count(QStringLiteral("Новое")), then == "btnDelProg" ? 0 : 1);
+    }
+
+    void namesDrawnInGrid()
+    {
+        TEditor ed;
+        // A name wider than its cell is cut at the cell, the rest of the row stays white.
+        TDrawGrid *grid = ed.Progs();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
+        editor->selectAll();
+        TypeText(editor, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->EditorMode());
+        TEditor::ClickCell(ed.Steps(), 1, 1); // takes the focus, so the name cell is drawn unfocused
+        const QRect cell = grid->CellRect(1, 1);
+        const QImage image = grid->viewport()->grab().toImage();
+        // Text reaches the narrowed right edge but not the last two pixels.
+        const QColor background(image.pixel(cell.right(), cell.center().y()));
+        int inkNearEdge = 0;
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            inkNearEdge += QColor(image.pixel(cell.right() - 3, y)) != background;
+        QVERIFY(inkNearEdge > 0);
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            QCOMPARE(QColor(image.pixel(cell.right() - 1, y)), background);
+    }
+};
+
+QIR_APP_TEST_MAIN(TstFrmMainGrids)
+#include "tst_frmmain_grids.moc"
