@@ -1,4 +1,484 @@
+// New, Open, Save and Save As of the main window through every branch of
+// the save-changes question, with real files in a temporary folder and the
+// dialogs answered by the test.
+
 #include "AppTest.h"
-class T : public QObject { Q_OBJECT private slots: void none() { QVERIFY(true); } };
-QIR_APP_TEST_MAIN(T)
+
+#include "Ansi.h"
+#include "Format.h"
+#include "Progs.h"
+#include "Strings.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(TAnswer)
+
+static QStringList Names(const TfrmMain &Form)
+{
+    QStringList out;
+    for (int i = 0; i < Form.ProgList()->Count(); ++i)
+        out << FromAnsi(Form.ProgList()->Progs(i)->Hint());
+    return out;
+}
+
+// A .qir file holding programs of the given names, 3 steps each.
+static QString WriteSet(const QString &FileName, const QStringList &ProgNames)
+{
+    TProgList list;
+    list.NewDocument(QDate(2024, 5, 17));
+    list.Clear();
+    for (const QString &name : ProgNames)
+        list.Add(std::make_unique<TProg>(3, ToAnsi(name)));
+    list.SaveToFile(FileName);
+    return FileName;
+}
+
+static QStringList NamesInFile(const QString &FileName)
+{
+    TProgList list;
+    if (!list.LoadFromFile(FileName, {}))
+        return {QStringLiteral("<rejected>")};
+    QStringList out;
+    for (int i = 0; i < list.Count(); ++i)
+        out << FromAnsi(list.Progs(i)->Hint());
+    return out;
+}
+
+static QString Caption(const QString &Name) { return Format(Str::CaptionFormat, {Str::AppTitle, Name}); }
+
+// Makes the document modified the way a user does: one more program.
+static void Edit(TEditor &Ed) { Ed.Click("btnInsProg"); }
+
+static void CheckUntitledNew(TEditor &Ed)
+{
+    QCOMPARE(Names(*Ed.Form), QStringList{"Программа 1"});
+    QCOMPARE(Ed.Form->ProgList()->Progs(0)->StepBytes(), std::vector<uint8_t>(8, 0));
+    QCOMPARE(Ed.Progs()->RowCount(), 2);
+    QCOMPARE(Ed.Steps()->RowCount(), 9);
+    QCOMPARE(Ed.Form->FileName(), Str::Untitled);
+    QCOMPARE(Ed.Form->windowTitle(), Caption(Str::Untitled));
+    QCOMPARE(Ed.Panel(0), QString());
+    QCOMPARE(Ed.Panel(1), Str::Untitled);
+    QVERIFY(!Ed.Form->Modified());
+}
+
+class TstFrmMainDoc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newOnUnchangedDocument()
+    {
+        TEditor ed;
+        auto *memSrc = ed.Child<QPlainTextEdit>("memSrc");
+        QTest::keyClicks(memSrc, "int x;");
+        ed.Click("btnFileNew");
+        QVERIFY(ed.Dialogs.Calls.isEmpty());
+        CheckUntitledNew(ed);
+        const TProgSetHeader &header = ed.Form->ProgList()->ProgSetHeader();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(QDate(header.Year(), header.Month, header.Day), today);
+        QCOMPARE(int(header.ProgCount), 1);
+        // The source pane keeps its text.
+        QCOMPARE(memSrc->toPlainText(), QStringLiteral("int x;"));
+    }
+
+    void newOnModifiedDocument_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<TAnswer>("answer");
+        QTest::addColumn<QString>("saveAs"); // "", "cancel" or a file name
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("written"); // the file that must hold the old document
+        QTest::newRow("untitled, Cancel") << false << TAnswer::Cancel << "" << QStringList{"question"} << false << "";
+        QTest::newRow("untitled, No") << false << TAnswer::No << "" << QStringList{"question"} << true << "";
+        QTest::newRow("untitled, Yes, Save As cancelled")
+            << false << TAnswer::Yes << "cancel" << QStringList{"question", "saveas"} << false << "";
+        QTest::newRow("untitled, Yes, saved") << false << TAnswer::Yes << "b.qir"
+                                              << QStringList{"question", "saveas"} << true << "b.qir";
+        QTest::newRow("named, Cancel") << true << TAnswer::Cancel << "" << QStringList{"question"} << false << "";
+        QTest::newRow("named, No") << true << TAnswer::No << "" << QStringList{"question"} << true << "";
+        QTest::newRow("named, Yes") << true << TAnswer::Yes << "" << QStringList{"question"} << true << "a.qir";
+    }
+
+    void newOnModifiedDocument()
+    {
+        QFETCH(bool, named);
+        QFETCH(TAnswer, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, replaced);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        TEditor ed;
+        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        if (named)
+            ed.Form->FileDoLoad(a);
+        Edit(ed);
+        const QStringList before = Names(*ed.Form);
+        const QString name = ed.Form->FileName();
+
+        ed.Dialogs.Answers = {answer};
+        if (saveAs == "cancel")
+            ed.Dialogs.Files = {std::nullopt};
+        else if (!saveAs.isEmpty())
+            ed.Dialogs.Files = {dir.filePath(saveAs)};
+        ed.Click("btnFileNew");
+
+        QCOMPARE(ed.Dialogs.Kinds(), asked);
+        QVERIFY(ed.Dialogs.AllUsed());
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {name}));
+        if (replaced) {
+            CheckUntitledNew(ed);
+        } else {
+            QCOMPARE(Names(*ed.Form), before);
+            QCOMPARE(ed.Form->FileName(), name);
+            QVERIFY(ed.Form->Modified());
+            QCOMPARE(ed.Panel(0), Str::Modified);
+        }
+        if (!written.isEmpty())
+            QCOMPARE(NamesInFile(dir.filePath(written)), before);
+        else if (named)
+            QCOMPARE(NamesInFile(a), QStringList{"Один"});
+    }
+
+    void saveUntitledAsksForName()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        Edit(ed);
+        const QString file = dir.filePath("new set.qir");
+        ed.Dialogs.Files = {file};
+        ed.Click("btnFileSave");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"saveas"});
+        const TFileDialogRequest &r = ed.Dialogs.Calls[0].Request;
+        QCOMPARE(r.Kind, TFileDialogKind::SaveAs);
+        QCOMPARE(r.Filter, QStringLiteral("Программы аппарата QIR (*.qir)|*.qir"));
+        QCOMPARE(r.DefaultSuffix, QStringLiteral("qir"));
+        QCOMPARE(r.Directory, QCoreApplication::applicationDirPath());
+        QCOMPARE(r.FileName, Str::Untitled);
+
+        QCOMPARE(NamesInFile(file), QStringList({"Программа 2", "Программа 1"}));
+        QCOMPARE(ed.Form->FileName(), file);
+        QCOMPARE(ed.Form->windowTitle(), QStringLiteral("QIR!Prog - new set.qir"));
+        QCOMPARE(ed.Panel(1), file);
+        QCOMPARE(ed.Panel(0), QString());
+        QVERIFY(!ed.Form->Modified());
+
+        // Named now: Save writes without asking, Save As proposes the bare name.
+        Edit(ed);
+        ed.Click("btnFileSave");
+        QCOMPARE(ed.Dialogs.Calls.size(), 1);
+        QCOMPARE(NamesInFile(file).size(), 3);
+        QVERIFY(!ed.Form->Modified());
+        ed.Dialogs.Files = {std::nullopt};
+        ed.Click("btnFileSaveAs");
+        QCOMPARE(ed.Dialogs.Calls.size(), 2);
+        QCOMPARE(ed.Dialogs.Calls[1].Request.FileName, QStringLiteral("new set.qir"));
+        QCOMPARE(ed.Dialogs.Calls[1].Request.Directory, QString());
+        QCOMPARE(ed.Form->FileName(), file);
+    }
+
+    void saveAsWritesNewFile()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        ed.Form->FileDoLoad(a);
+        Edit(ed);
+        const QString b = dir.filePath("b.qir");
+        ed.Dialogs.Files = {b};
+        ed.Click("btnFileSaveAs");
+        QCOMPARE(NamesInFile(b), QStringList({"Программа 2", "Один"}));
+        QCOMPARE(NamesInFile(a), QStringList{"Один"});
+        QCOMPARE(ed.Form->FileName(), b);
+        QCOMPARE(ed.Form->windowTitle(), Caption("b.qir"));
+        QCOMPARE(ed.Panel(1), b);
+        QVERIFY(!ed.Form->Modified());
+    }
+
+    void openAsksForFile()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        auto *memSrc = ed.Child<QPlainTextEdit>("memSrc");
+        memSrc->setPlainText("kept");
+        const QString a = WriteSet(dir.filePath("a.qir"), {"Один", "Два"});
+        ed.Dialogs.Files = {a};
+        ed.Click("btnFileOpen");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"open"});
+        TFileDialogRequest r = ed.Dialogs.Calls[0].Request;
+        QCOMPARE(r.Kind, TFileDialogKind::Open);
+        QCOMPARE(r.Filter, Str::QirFileFilter);
+        QCOMPARE(r.DefaultSuffix, QStringLiteral("qir"));
+        QCOMPARE(r.Directory, QCoreApplication::applicationDirPath());
+        QCOMPARE(r.FileName, Str::Untitled);
+
+        QCOMPARE(Names(*ed.Form), QStringList({"Один", "Два"}));
+        QCOMPARE(ed.Progs()->RowCount(), 3);
+        QCOMPARE(ed.Progs()->Row(), 1);
+        QCOMPARE(ed.Steps()->RowCount(), 4);
+        QCOMPARE(ed.Form->windowTitle(), Caption("a.qir"));
+        QCOMPARE(ed.Panel(1), a);
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(memSrc->toPlainText(), QStringLiteral("kept"));
+        const TProgSetHeader &header = ed.Form->ProgList()->ProgSetHeader();
+        QCOMPARE(QDate(header.Year(), header.Month, header.Day), QDate(2024, 5, 17));
+
+        // A named document proposes its full path; cancelling changes nothing.
+        ed.Dialogs.Files = {std::nullopt};
+        ed.Click("btnFileOpen");
+        r = ed.Dialogs.Calls[1].Request;
+        QCOMPARE(r.FileName, a);
+        QCOMPARE(r.Directory, QString());
+        QCOMPARE(Names(*ed.Form), QStringList({"Один", "Два"}));
+        QCOMPARE(ed.Form->FileName(), a);
+    }
+
+    void openMalformedFromUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QByteArray wrongSignature(256, '\0');
+        wrongSignature.replace(0, 4, "QIR!");
+        wrongSignature[255] = 0x0D;
+        wrongSignature[10] = 1;
+        QTest::newRow("signature") << wrongSignature << Str::FileFormatError1;
+        QTest::newRow("empty file") << QByteArray() << Str::FileFormatError1;
+    }
+
+    void openMalformedFromUnchanged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        TEditor ed;
+        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        ed.Form->FileDoLoad(a);
+        const QString bad = dir.filePath("bad.qir");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ed.Dialogs.Files = {bad};
+        ed.Click("btnFileOpen");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"open", "warning"}));
+        QCOMPARE(ed.Dialogs.Calls[1].Text, Format(message, {bad}));
+        CheckUntitledNew(ed);
+    }
+
+    void openMalformedAfterNo_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<TAnswer>("second");
+        QTest::addColumn<QString>("saveAs");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("replaced");
+        const QStringList base{"question", "open", "warning", "question"};
+        QTest::newRow("untitled, Cancel") << false << TAnswer::Cancel << "" << base << false;
+        QTest::newRow("untitled, No") << false << TAnswer::No << "" << base << true;
+        QTest::newRow("untitled, Yes, Save As cancelled")
+            << false << TAnswer::Yes << "cancel" << base + QStringList{"saveas"} << false;
+        QTest::newRow("untitled, Yes, saved") << false << TAnswer::Yes << "saved.qir"
+                                              << base + QStringList{"saveas"} << true;
+        QTest::newRow("named, Cancel") << true << TAnswer::Cancel << "" << base << false;
+        QTest::newRow("named, Yes") << true << TAnswer::Yes << "" << base << true;
+    }
+
+    void openMalformedAfterNo()
+    {
+        QFETCH(bool, named);
+        QFETCH(TAnswer, second);
+        QFETCH(QString, saveAs);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        TEditor ed;
+        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        if (named)
+            ed.Form->FileDoLoad(a);
+        Edit(ed);
+        const QStringList before = Names(*ed.Form);
+        const QString name = ed.Form->FileName();
+        // Its header is fine, its program block is cut short.
+        const QString bad = dir.filePath("bad.qir");
+        QByteArray bytes = [&] {
+            QFile f(WriteSet(bad, {"Чужая", "Вторая"}));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        bytes.chop(5);
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        ed.Dialogs.Answers = {TAnswer::No, second};
+        ed.Dialogs.Files = {bad};
+        if (saveAs == "cancel")
+            ed.Dialogs.Files << std::nullopt;
+        else if (!saveAs.isEmpty())
+            ed.Dialogs.Files << dir.filePath(saveAs);
+        ed.Click("btnFileOpen");
+
+        QCOMPARE(ed.Dialogs.Kinds(), asked);
+        QVERIFY(ed.Dialogs.AllUsed());
+        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileFormatError2, {bad}));
+        // The second question is about the document that was open before.
+        QCOMPARE(ed.Dialogs.Calls[3].Text, Format(Str::SaveChangesQuestion, {name}));
+        if (replaced) {
+            CheckUntitledNew(ed);
+        } else {
+            QCOMPARE(Names(*ed.Form), before);
+            QCOMPARE(ed.Form->FileName(), name);
+            QVERIFY(ed.Form->Modified());
+            QCOMPARE(ed.Progs()->RowCount(), before.size() + 1);
+        }
+        // What was saved is the previous document, nothing of the rejected file.
+        if (named && second == TAnswer::Yes)
+            QCOMPARE(NamesInFile(a), before);
+        if (saveAs == "saved.qir")
+            QCOMPARE(NamesInFile(dir.filePath(saveAs)), before);
+    }
+
+    void openMissingFile()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        Edit(ed);
+        const QString missing = dir.filePath("missing.qir");
+        ed.Dialogs.Answers = {TAnswer::No};
+        ed.Dialogs.Files = {missing};
+        ed.Click("btnFileOpen");
+        // Reported by the default error box; the editor goes on as it was.
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "open", "error"}));
+        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileOpenError, {missing}));
+        QCOMPARE(Names(*ed.Form), QStringList({"Программа 2", "Программа 1"}));
+        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QVERIFY(ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), Str::Modified);
+        QCOMPARE(ed.Progs()->RowCount(), 3);
+        TEditor::ClickCell(ed.Steps(), 1, 1, Qt::ControlModifier);
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Steps(0), uint8_t(0x80));
+    }
+
+    void saveFails()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        const QString a = WriteSet(dir.filePath("sub/a.qir"), {"Один"});
+        ed.Form->FileDoLoad(a);
+        QVERIFY(QDir(dir.filePath("sub")).removeRecursively());
+        Edit(ed);
+        ed.Click("btnFileSave");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"error"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FileCreateError, {a}));
+        QVERIFY(ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), Str::Modified);
+        QCOMPARE(ed.Form->FileName(), a);
+    }
+
+    void saveAsFailsKeepsName_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named") << true;
+        QTest::newRow("untitled") << false;
+    }
+
+    void saveAsFailsKeepsName()
+    {
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        TEditor ed;
+        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        if (named)
+            ed.Form->FileDoLoad(a);
+        Edit(ed);
+        const QString name = ed.Form->FileName();
+        const QString caption = ed.Form->windowTitle();
+        // A folder where the file should go cannot be written.
+        const QString target = dir.filePath("folder.qir");
+        QVERIFY(QDir(dir.path()).mkdir("folder.qir"));
+        ed.Dialogs.Files = {target};
+        ed.Click("btnFileSaveAs");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"saveas", "error"}));
+        QVERIFY(ed.Dialogs.Calls[1].Text.startsWith(Format(Str::FileCreateError, {target})) ||
+                ed.Dialogs.Calls[1].Text == Format(Str::FileWriteError, {target}));
+        // Name, caption, status bar and modified mark are as they were...
+        QCOMPARE(ed.Form->FileName(), name);
+        QCOMPARE(ed.Form->windowTitle(), caption);
+        QCOMPARE(ed.Panel(1), name);
+        QVERIFY(ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), Str::Modified);
+        // ...so a later Save goes where the window says.
+        ed.Dialogs.Calls.clear();
+        const QString b = dir.filePath("b.qir");
+        if (!named)
+            ed.Dialogs.Files = {b};
+        ed.Click("btnFileSave");
+        QCOMPARE(ed.Dialogs.Kinds(), named ? QStringList{} : QStringList{"saveas"});
+        QCOMPARE(NamesInFile(named ? a : b), QStringList({"Программа 2", named ? "Один" : "Программа 1"}));
+        QVERIFY(!ed.Form->Modified());
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<TAnswer>("answer");
+        QTest::addColumn<QString>("saveAs"); // "", "cancel", "fail" or a file name
+        QTest::addColumn<QString>("how");    // the Exit button or the window's own close
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("unchanged") << false << TAnswer::Cancel << "" << "exit" << QStringList{} << true;
+        QTest::newRow("unchanged, close") << false << TAnswer::Cancel << "" << "close" << QStringList{} << true;
+        QTest::newRow("Cancel") << true << TAnswer::Cancel << "" << "exit" << QStringList{"question"} << false;
+        QTest::newRow("Cancel, close") << true << TAnswer::Cancel << "" << "close" << QStringList{"question"}
+                                       << false;
+        QTest::newRow("No") << true << TAnswer::No << "" << "exit" << QStringList{"question"} << true;
+        QTest::newRow("Yes, Save As cancelled")
+            << true << TAnswer::Yes << "cancel" << "exit" << QStringList{"question", "saveas"} << false;
+        QTest::newRow("Yes, save fails")
+            << true << TAnswer::Yes << "fail" << "close" << QStringList{"question", "saveas", "error"} << false;
+        QTest::newRow("Yes, saved") << true << TAnswer::Yes << "c.qir" << "exit"
+                                    << QStringList{"question", "saveas"} << true;
+    }
+
+    void closing()
+    {
+        QFETCH(bool, modified);
+        QFETCH(TAnswer, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(QString, how);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, closed);
+        QTemporaryDir dir;
+        TEditor ed;
+        if (modified)
+            Edit(ed);
+        ed.Dialogs.Answers = {answer};
+        if (saveAs == "cancel")
+            ed.Dialogs.Files = {std::nullopt};
+        else if (saveAs == "fail")
+            ed.Dialogs.Files = {dir.path()};
+        else if (!saveAs.isEmpty())
+            ed.Dialogs.Files = {dir.filePath(saveAs)};
+        if (how == "exit")
+            ed.Click("btnExit");
+        else
+            ed.Form->close();
+        QCOMPARE(ed.Dialogs.Kinds(), asked);
+        QCOMPARE(ed.Form->isVisible(), !closed);
+        if (!closed) {
+            QVERIFY(ed.Form->Modified());
+            QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        }
+        if (saveAs == "c.qir")
+            QCOMPARE(NamesInFile(dir.filePath(saveAs)).size(), 2);
+    }
+};
+
+QIR_APP_TEST_MAIN(TstFrmMainDoc)
 #include "tst_frmmain_doc.moc"
