@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Starts the real editor on a virtual X display, waits for its window,
+# checks its title and size and keeps a screenshot.
+#   smoke_qirprog.sh QIRPROG SCREENSHOT
+set -euo pipefail
+qirprog=$1
+shot=$2
+
+if [ -z "${QIR_SMOKE_INNER:-}" ]; then
+  export QIR_SMOKE_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+unset QT_QPA_PLATFORM
+"$qirprog" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window=""
+for _ in $(seq 1 100); do
+  window=$(xwininfo -root -tree | grep '"QIR!Prog - Без имени"' || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" || { echo "qirprog ended before showing its window"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window titled \"QIR!Prog - Без имени\""; xwininfo -root -tree; exit 1; }
+echo "$window"
+echo "$window" | grep -q ' 854x452+' || { echo "window is not 854x452"; exit 1; }
+
+sleep 0.5 # let it paint
+import -window root "$shot"
+# A painted window is more than one flat colour.
+colours=$(convert "$shot" -format '%k' info:)
+echo "screenshot $shot: $colours colours"
+[ "$colours" -gt 16 ] || { echo "screenshot looks empty"; exit 1; }
