@@ -1,0 +1,115 @@
+// The interactions people repeat in the editor, each until the screen shows
+// the result: a Ctrl+click on a channel of a 99-step program until its cell
+// is repainted, and selecting another program of a 99 x 99 set until both
+// grids are repainted. Runs the real main window on the offscreen platform.
+
+#include "Application.h"
+#include "Ansi.h"
+#include "DrawGrid.h"
+#include "Progs.h"
+#include "UfrmMain.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget *W) { W->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// Runs the event loop until every counter has seen one more paint.
+void WaitForPaint(std::initializer_list<std::pair<TPaintCounter *, int>> Before)
+{
+    for (;;) {
+        QCoreApplication::processEvents();
+        bool all = true;
+        for (const auto &[counter, count] : Before)
+            all = all && counter->Count > count;
+        if (all)
+            return;
+    }
+}
+
+struct TBenchEditor {
+    QTemporaryDir Dir;
+    TfrmMain Form;
+
+    TBenchEditor()
+    {
+        TProgList list;
+        list.NewDocument(QDate(2026, 12, 15));
+        list.Clear();
+        for (int k = 0; k < 99; ++k) {
+            auto p = std::make_unique<TProg>(99, ToAnsi(QStringLiteral("Программа для бенчмарка %1").arg(k + 1)));
+            for (int i = 0; i < 99; ++i)
+                p->SetSteps(i, uint8_t(k * 31 + i * 7));
+            list.Add(std::move(p));
+        }
+        const QString name = Dir.filePath(QStringLiteral("big.qir"));
+        list.SaveToFile(name);
+        Form.FileDoLoad(name);
+        Form.show();
+        if (!QTest::qWaitForWindowExposed(&Form))
+            qFatal("window not exposed");
+        QCoreApplication::processEvents();
+    }
+    TDrawGrid *Grid(const char *Name) { return Form.findChild<TDrawGrid *>(QLatin1String(Name)); }
+};
+
+} // namespace
+
+static void BM_CtrlClickChannel(benchmark::State &state)
+{
+    TBenchEditor ed;
+    TDrawGrid *steps = ed.Grid("dgSteps");
+    TPaintCounter painted(steps->viewport());
+    const QPoint pos = steps->CellRect(2, 3).center();
+    for (auto _ : state) {
+        const int before = painted.Count;
+        QTest::mouseClick(steps->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
+        WaitForPaint({{&painted, before}});
+    }
+}
+BENCHMARK(BM_CtrlClickChannel)->Unit(benchmark::kMicrosecond);
+
+static void BM_SelectProgram(benchmark::State &state)
+{
+    TBenchEditor ed;
+    TDrawGrid *progs = ed.Grid("dgProgs");
+    TDrawGrid *steps = ed.Grid("dgSteps");
+    TPaintCounter progsPainted(progs->viewport());
+    TPaintCounter stepsPainted(steps->viewport());
+    int row = 1;
+    for (auto _ : state) {
+        row = row == 1 ? 2 : 1;
+        const int p = progsPainted.Count, s = stepsPainted.Count;
+        QTest::mouseClick(progs->viewport(), Qt::LeftButton, {}, progs->CellRect(1, row).center());
+        WaitForPaint({{&progsPainted, p}, {&stepsPainted, s}});
+    }
+}
+BENCHMARK(BM_SelectProgram)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
