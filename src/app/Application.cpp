@@ -3,24 +3,30 @@
 #include "Dialogs.h"
 #include "Errors.h"
 
-#include <exception>
-
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance()) {}
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)
 {
     try {
         return QApplication::notify(Receiver, Event);
-    } catch (const EQirError &e) {
-        ShowException(e.message());
-    } catch (const std::exception &e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowException(std::current_exception());
     }
     // The event counts as handled: the command ended at the error.
     return true;
 }
 
-void TApplication::ShowException(const QString &Message)
+void TApplication::ShowException(std::exception_ptr Error)
 {
-    FDialogs->Error(activeWindow(), Message);
+    QString message;
+    try {
+        std::rethrow_exception(Error);
+    } catch (const EQirError &e) {
+        message = e.message();
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    TDialogs &dialogs = app ? *app->FDialogs : TQtDialogs::Instance();
+    dialogs.Error(QApplication::activeWindow(), message);
 }

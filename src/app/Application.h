@@ -1,8 +1,11 @@
 #pragma once
-// The application object: whatever a command raises and leaves its event
-// handler is shown here as the default error box, and the run goes on.
+// The application object and its default error box: whatever a command
+// raises is shown as a message box with the error's message, and the run
+// goes on with the state the command had reached.
 
 #include <QApplication>
+
+#include <exception>
 
 class TDialogs;
 
@@ -12,12 +15,26 @@ class TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);
 
+    // The last resort for an error that leaves an event handler.
     bool notify(QObject *Receiver, QEvent *Event) override;
 
     // Where the error box goes; the desktop's dialogs unless set.
     void SetDialogs(TDialogs *Dialogs) { FDialogs = Dialogs; }
-    void ShowException(const QString &Message);
+
+    // Shows the error in flight (called from a catch block).
+    static void ShowException(std::exception_ptr Error);
 
 private:
     TDialogs *FDialogs;
 };
+
+// Runs one command of the user's. Its error is caught here, before it could
+// unwind through the toolkit's own frames, and shown by the default error box.
+template <class TCommand> void RunCommand(TCommand &&Command)
+{
+    try {
+        Command();
+    } catch (...) {
+        TApplication::ShowException(std::current_exception());
+    }
+}

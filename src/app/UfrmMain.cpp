@@ -1,6 +1,7 @@
 #include "UfrmMain.h"
 
 #include "Anchors.h"
+#include "Application.h"
 #include "Ansi.h"
 #include "Dialogs.h"
 #include "DrawGrid.h"
@@ -145,38 +146,59 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
 
     LoadTexts();
 
+    // Every handler runs as a command: what it raises goes to the default
+    // error box right here.
+    const auto command = [this](void (TfrmMain::*Handler)()) {
+        return [this, Handler] { RunCommand([&] { (this->*Handler)(); }); };
+    };
+
     // Programs grid: two columns, the names edited in place.
     TDrawGrid *dgProgs = ui->dgProgs;
     dgProgs->SetColCount(2);
     dgProgs->SetEditing(true);
     dgProgs->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    dgProgs->OnGetEditText = [this](int ACol, int ARow) { return dgProgsGetEditText(ACol, ARow); };
-    dgProgs->OnSetEditText = [this](int ACol, int ARow, const QString &Value) {
-        dgProgsSetEditText(ACol, ARow, Value);
+    dgProgs->OnGetEditText = [this](int ACol, int ARow) {
+        QString text;
+        RunCommand([&] { text = dgProgsGetEditText(ACol, ARow); });
+        return text;
     };
-    dgProgs->OnKeyDown = [this](int Key, Qt::KeyboardModifiers Shift) { return dgProgsKeyDown(Key, Shift); };
-    connect(dgProgs, &TDrawGrid::MouseDown, this, &TfrmMain::dgProgsMouseDown);
-    connect(dgProgs, &TDrawGrid::SelectCell, this, &TfrmMain::dgProgsSelectCell);
-    connect(ui->btnInsProg, &QPushButton::clicked, this, &TfrmMain::btnInsProgClick);
-    connect(ui->btnDelProg, &QPushButton::clicked, this, &TfrmMain::btnDelProgClick);
-    connect(ui->btnProgMoveUp, &QPushButton::clicked, this, &TfrmMain::btnProgMoveUpClick);
-    connect(ui->btnProgMoveDown, &QPushButton::clicked, this, &TfrmMain::btnProgMoveDownClick);
+    dgProgs->OnSetEditText = [this](int ACol, int ARow, const QString &Value) {
+        RunCommand([&] { dgProgsSetEditText(ACol, ARow, Value); });
+    };
+    dgProgs->OnKeyDown = [this](int Key, Qt::KeyboardModifiers Shift) {
+        bool handled = false;
+        RunCommand([&] { handled = dgProgsKeyDown(Key, Shift); });
+        return handled;
+    };
+    connect(dgProgs, &TDrawGrid::MouseDown, this,
+            [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow) {
+                RunCommand([&] { dgProgsMouseDown(Button, Shift, ACol, ARow); });
+            });
+    connect(dgProgs, &TDrawGrid::SelectCell, this,
+            [this](int ACol, int ARow) { RunCommand([&] { dgProgsSelectCell(ACol, ARow); }); });
+    connect(ui->btnInsProg, &QPushButton::clicked, this, command(&TfrmMain::btnInsProgClick));
+    connect(ui->btnDelProg, &QPushButton::clicked, this, command(&TfrmMain::btnDelProgClick));
+    connect(ui->btnProgMoveUp, &QPushButton::clicked, this, command(&TfrmMain::btnProgMoveUpClick));
+    connect(ui->btnProgMoveDown, &QPushButton::clicked, this, command(&TfrmMain::btnProgMoveDownClick));
 
     // Steps grid: the number column and four channels.
     ui->dgSteps->SetColCount(1 + ChannelCount);
-    connect(ui->dgSteps, &TDrawGrid::MouseDown, this, &TfrmMain::dgStepsMouseDown);
-    connect(ui->btnInsStep, &QPushButton::clicked, this, &TfrmMain::btnInsStepClick);
-    connect(ui->btnDelStep, &QPushButton::clicked, this, &TfrmMain::btnDelStepClick);
-    connect(ui->btnStepMoveUp, &QPushButton::clicked, this, &TfrmMain::btnStepMoveUpClick);
-    connect(ui->btnStepMoveDown, &QPushButton::clicked, this, &TfrmMain::btnStepMoveDownClick);
+    connect(ui->dgSteps, &TDrawGrid::MouseDown, this,
+            [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow) {
+                RunCommand([&] { dgStepsMouseDown(Button, Shift, ACol, ARow); });
+            });
+    connect(ui->btnInsStep, &QPushButton::clicked, this, command(&TfrmMain::btnInsStepClick));
+    connect(ui->btnDelStep, &QPushButton::clicked, this, command(&TfrmMain::btnDelStepClick));
+    connect(ui->btnStepMoveUp, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveUpClick));
+    connect(ui->btnStepMoveDown, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveDownClick));
 
     // Toolbar commands; preview, file options, code generation and the
     // About box come with their own windows.
-    connect(ui->btnFileNew, &QAction::triggered, this, &TfrmMain::btnFileNewClick);
-    connect(ui->btnFileOpen, &QAction::triggered, this, &TfrmMain::btnFileOpenClick);
-    connect(ui->btnFileSave, &QAction::triggered, this, &TfrmMain::btnFileSaveClick);
-    connect(ui->btnFileSaveAs, &QAction::triggered, this, &TfrmMain::btnFileSaveAsClick);
-    connect(ui->btnExit, &QAction::triggered, this, &TfrmMain::btnExitClick);
+    connect(ui->btnFileNew, &QAction::triggered, this, command(&TfrmMain::btnFileNewClick));
+    connect(ui->btnFileOpen, &QAction::triggered, this, command(&TfrmMain::btnFileOpenClick));
+    connect(ui->btnFileSave, &QAction::triggered, this, command(&TfrmMain::btnFileSaveClick));
+    connect(ui->btnFileSaveAs, &QAction::triggered, this, command(&TfrmMain::btnFileSaveAsClick));
+    connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
 
     FormCreate();
 
@@ -255,14 +277,9 @@ bool TfrmMain::event(QEvent *Event)
 
 void TfrmMain::closeEvent(QCloseEvent *Event)
 {
-    bool CanClose = true;
-    try {
-        FormCloseQuery(CanClose);
-    } catch (...) {
-        // A failed save keeps the window open; the error is reported above.
-        Event->ignore();
-        throw;
-    }
+    // A save that fails on the way keeps the window open.
+    bool CanClose = false;
+    RunCommand([&] { FormCloseQuery(CanClose); });
     Event->setAccepted(CanClose);
 }
 
