@@ -112,7 +112,6 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
                                                                                   : QStringLiteral("Arial");
     setFont(QFont(face, 8));
-    ui->memSrc->setFont(QFont(QStringLiteral("Courier New"), 8));
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(ClientWidth, ClientHeight);
 
