@@ -448,7 +448,7 @@ private slots:
         TypeText(editor, QStringLiteral("A\u4e2dB"));
         QTest::keyClick(editor, Qt::Key_Escape);
         // The code page's substitute character stands in for what it cannot hold.
-        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray("A\x1A" "B"));
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray("A?B"));
     }
 
     void editorTextReachesOnlyItsProgram_data()
