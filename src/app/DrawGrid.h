@@ -76,7 +76,6 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    friend class TDrawGridDelegate;
     void EmitMouseDown(const QMouseEvent *Event, int ACol, int ARow);
 
     TDrawGridModel *FModel;
