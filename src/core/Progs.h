@@ -51,6 +51,8 @@ public:
     const QByteArray &Hint() const { return FHint; }
     void SetHint(const QByteArray &Value) { FHint = Value; }
     const std::vector<uint8_t> &StepBytes() const { return FSteps; }
+    // All steps at once, as the file reader takes them.
+    void SetStepBytes(std::vector<uint8_t> Value) { FSteps = std::move(Value); }
 
 protected:
     uint8_t GetSteps(int Index) const;
@@ -154,6 +156,9 @@ public:
     // Fills Items with the C header text. An entry may hold a line break of
     // its own (the version line); EConvertError for a bad declaration template.
     virtual void GenSrc(QStringList &Items) const;
+    // HeaderFileBytes of what GenSrc gives, made without the text in
+    // between: the bytes of a header file saved right after a generation.
+    QByteArray GenSrcFileBytes() const;
 
     // New document: one program of eight zero steps and the new-document header.
     void NewDocument(const QDate &Today);
@@ -177,3 +182,8 @@ QStringList SplitLines(const QString &Text);
 
 // The bytes of a saved .h file for generated lines: Windows-1251, CR LF after every line.
 QByteArray HeaderFileBytes(const QStringList &Items);
+
+// Writes Data as the whole file: the old file, if any, is replaced only once
+// the new one is complete. EFileError "Ошибка создания файла %s" when the file
+// cannot be created, "Ошибка записи файла %s" when writing it fails.
+void SaveBytesToFile(const QString &FileName, const QByteArray &Data);

@@ -26,6 +26,17 @@ QString Message(const QString &templ, const QString &fileName)
 
 } // namespace
 
+void SaveBytesToFile(const QString &FileName, const QByteArray &Data)
+{
+    // Written beside the old file and put in its place only when complete,
+    // so a failed write never destroys what was there.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFileError(Message(Str::FileCreateError, FileName));
+    if (file.write(Data) != Data.size() || !file.commit())
+        throw EFileError(Message(Str::FileWriteError, FileName));
+}
+
 void TProgList::SaveToFile(const QString &FileName)
 {
     if (Count() > 255)
@@ -49,13 +60,7 @@ void TProgList::SaveToFile(const QString &FileName)
         data.append(char(BlockEnd));
     }
 
-    // Written beside the old file and put in its place only when complete,
-    // so a failed write never destroys what was there.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(Message(Str::FileCreateError, FileName));
-    if (file.write(data) != data.size() || !file.commit())
-        throw EFileError(Message(Str::FileWriteError, FileName));
+    SaveBytesToFile(FileName, data);
 
     FHeader.ProgCount = header.ProgCount;
     FHeader.EndMark = header.EndMark;
@@ -104,10 +109,9 @@ bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &War
             return reject(Str::FileFormatError2);
 
         auto prog = std::make_unique<TProg>();
-        prog->SetStepCount(steps);
+        const auto *stepBytes = reinterpret_cast<const uint8_t *>(record + RecordSize);
+        prog->SetStepBytes(std::vector<uint8_t>(stepBytes, stepBytes + steps));
         prog->SetHint(QByteArray(record + 4, hintLength));
-        for (int i = 0; i < steps; ++i)
-            prog->SetSteps(i, uint8_t(record[RecordSize + i]));
         progs.push_back(std::move(prog));
         pos += RecordSize + steps + 1;
     }

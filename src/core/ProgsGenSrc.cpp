@@ -7,12 +7,13 @@
 #include "Format.h"
 #include "Strings.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
+
+const char Hex[] = "0123456789ABCDEF";
 
 // Makes one line of user text safe to stand behind "//": control characters
 // (a CR or LF byte would end the comment early) become spaces, and a line
@@ -34,10 +35,9 @@ QString CommentSafe(QString Text)
     return Text;
 }
 
-// Windows-1251 is one byte per character, so a table of its 256 characters,
-// taken once from the codec, decodes a name without opening the codec for
-// each of up to 255 names.
-QString FromAnsiFast(const QByteArray &Bytes)
+// The code page's 256 characters, taken once from the codec; empty if the
+// codec does not give one character per byte.
+const QString &AnsiTable()
 {
     static const QString Table = [] {
         QByteArray all(256, '\0');
@@ -46,13 +46,154 @@ QString FromAnsiFast(const QByteArray &Bytes)
         const QString t = FromAnsi(all);
         return t.size() == 256 ? t : QString();
     }();
-    if (Table.isEmpty())
+    return Table;
+}
+
+// Windows-1251 is one byte per character, so a table of its 256 characters
+// decodes a name without opening the codec for each of up to 255 names.
+QString FromAnsiFast(const QByteArray &Bytes)
+{
+    const QString &table = AnsiTable();
+    if (table.isEmpty())
         return FromAnsi(Bytes);
     QString text(Bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (char c : Bytes)
-        *out++ = Table[uchar(c)];
+        *out++ = table[uchar(c)];
     return text;
+}
+
+// A program without steps (only a file can hold one) gets no ",": a lone
+// comma would leave an empty initializer, which C rejects.
+bool StepsComma(const TProgList &List, int K)
+{
+    return K < List.Count() - 1 && List.Progs(K)->StepCount() > 0;
+}
+
+// The lines up to the opening brace of the steps array. On a template error
+// Out keeps the lines made before the failing one.
+void GenHead(const TProgList &List, QStringList &Out)
+{
+    const TProgSetHeader &header = List.ProgSetHeader();
+    Out += List.SrcFileHeader();
+    Out << Format(Str::GenCreatedBy, {Str::AppTitle});
+
+    // The comment, one "//" line per line of it; CR LF, CR and LF each end a
+    // line. Split by hand: a regular expression costs more to set up than
+    // the whole comment takes.
+    const QString comment = FromAnsiFast(header.Comment());
+    qsizetype from = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i == comment.size() || comment[i] == u'\r' || comment[i] == u'\n') {
+            Out << QStringLiteral("// ") + CommentSafe(comment.mid(from, i - from));
+            if (i == comment.size())
+                break;
+            if (comment[i] == u'\r' && i + 1 < comment.size() && comment[i + 1] == u'\n')
+                ++i;
+            from = i + 1;
+        }
+    }
+
+    Out << Format(Str::GenVersion,
+                  {qint64(header.Version), qint64(header.Day), qint64(header.Month), qint64(header.Year())});
+    Out << Str::GenIndexComment;
+    Out << Format(Str::GenMaxProg, {qint64(checkedSub(List.Count(), 1))});
+    Out << Str::GenMinProg;
+    Out << QString();
+
+    Out << Format(List.SrcFilePrgLenDecl() + Str::GenPrgLenComment, {qint64(List.Count())});
+    Out << QStringLiteral("{");
+    QString lengths = QStringLiteral("  ");
+    int total = 0;
+    for (int k = 0; k < List.Count(); ++k) {
+        if (k > 0)
+            lengths += u',';
+        lengths += QString::number(List.Progs(k)->StepCount());
+        total = checkedAdd(total, List.Progs(k)->StepCount());
+    }
+    Out << lengths;
+    Out << QStringLiteral("};");
+    Out << QString();
+
+    Out << Format(List.SrcFilePrgStpDecl() + Str::GenPrgStpComment, {qint64(total)});
+    Out << QStringLiteral("{");
+}
+
+// The lines after the last program's steps.
+QStringList GenTail(const TProgList &List)
+{
+    return QStringList{QStringLiteral("};")} + List.SrcFileFooter();
+}
+
+// One line of the steps array: the program's bytes, the comma after them,
+// and its name as a comment.
+QString StepLine(const TProgList &List, int K)
+{
+    const std::vector<uint8_t> &steps = List.Progs(K)->StepBytes();
+    const QString hint = CommentSafe(FromAnsiFast(List.Progs(K)->Hint()));
+    const bool comma = StepsComma(List, K);
+    static constexpr char16_t Tail[] = u"  // ";
+    const qsizetype size = 2 + (steps.empty() ? 0 : 5 * qsizetype(steps.size()) - 1) + (comma ? 1 : 0)
+                           + qsizetype(std::size(Tail) - 1) + hint.size();
+    // Written straight into a line of the final size: this loop is
+    // nearly all of the generator's time.
+    QString line(size, Qt::Uninitialized);
+    QChar *p = line.data();
+    *p++ = u' ';
+    *p++ = u' ';
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0)
+            *p++ = u',';
+        *p++ = u'0';
+        *p++ = u'x';
+        *p++ = QLatin1Char(Hex[steps[i] >> 4]);
+        *p++ = QLatin1Char(Hex[steps[i] & 0xF]);
+    }
+    if (comma)
+        *p++ = u',';
+    for (size_t i = 0; i + 1 < std::size(Tail); ++i)
+        *p++ = Tail[i];
+    std::copy(hint.cbegin(), hint.cend(), p);
+    return line;
+}
+
+// True when every byte of the code page decodes to one character that
+// encodes back to that byte, ASCII as ASCII and nothing else below 0x80.
+// Then a name's bytes can go to the file as they stand, with CommentSafe's
+// rules applied to the bytes, instead of through two conversions per name.
+bool NamesPassThrough()
+{
+    static const bool Result = [] {
+        const QString &table = AnsiTable();
+        if (table.isEmpty())
+            return false;
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b) {
+            all[b] = char(b);
+            const char16_t c = table[b].unicode();
+            if (b < 0x80 ? c != b : c < 0x80)
+                return false;
+        }
+        return ToAnsi(table) == all;
+    }();
+    return Result;
+}
+
+// CommentSafe on the bytes of a name (see NamesPassThrough); returns the end.
+char *AppendSafeName(char *Out, const QByteArray &Name)
+{
+    char *begin = Out;
+    for (const char ch : Name) {
+        const auto b = uint8_t(ch);
+        *Out++ = (b < 0x20 && b != '\t') || b == 0x7F ? ' ' : ch;
+    }
+    const char *end = Out;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    const qsizetype n = end - begin;
+    if ((n >= 1 && end[-1] == '\\') || (n >= 3 && end[-3] == '?' && end[-2] == '?' && end[-1] == '/'))
+        *Out++ = '.';
+    return Out;
 }
 
 } // namespace
@@ -62,81 +203,64 @@ void TProgList::GenSrc(QStringList &Items) const
     // Build into a local list and hand it over whole, so the target is
     // touched once; on a template error it keeps what came before that step.
     QStringList out;
-    const auto finish = [&] { Items = out; };
     try {
-        out += FSrcFileHeader;
-        out << Format(Str::GenCreatedBy, {Str::AppTitle});
-
-        // The comment, one "//" line per line of it.
-        const QString comment = FromAnsiFast(FHeader.Comment());
-        static const QRegularExpression LineBreak(QStringLiteral("\r\n|\r|\n"));
-        const QStringList commentLines = comment.split(LineBreak);
-        for (const QString &line : commentLines)
-            out << QStringLiteral("// ") + CommentSafe(line);
-
-        out << Format(Str::GenVersion,
-                      {qint64(FHeader.Version), qint64(FHeader.Day), qint64(FHeader.Month), qint64(FHeader.Year())});
-        out << Str::GenIndexComment;
-        out << Format(Str::GenMaxProg, {qint64(checkedSub(Count(), 1))});
-        out << Str::GenMinProg;
-        out << QString();
-
-        out << Format(FSrcFilePrgLenDecl + Str::GenPrgLenComment, {qint64(Count())});
-        out << QStringLiteral("{");
-        QString lengths = QStringLiteral("  ");
-        int total = 0;
-        for (int k = 0; k < Count(); ++k) {
-            if (k > 0)
-                lengths += u',';
-            lengths += QString::number(Progs(k)->StepCount());
-            total = checkedAdd(total, Progs(k)->StepCount());
-        }
-        out << lengths;
-        out << QStringLiteral("};");
-        out << QString();
-
-        out << Format(FSrcFilePrgStpDecl + Str::GenPrgStpComment, {qint64(total)});
-        out << QStringLiteral("{");
-        static const char Hex[] = "0123456789ABCDEF";
-        for (int k = 0; k < Count(); ++k) {
-            const TProg *prog = Progs(k);
-            const std::vector<uint8_t> &steps = prog->StepBytes();
-            const QString hint = CommentSafe(FromAnsiFast(prog->Hint()));
-            // A program without steps (only a file can hold one) gets no
-            // ",": a lone comma would leave an empty initializer, which C
-            // rejects.
-            const bool comma = k < Count() - 1 && !steps.empty();
-            static constexpr char16_t Tail[] = u"  // ";
-            const qsizetype size = 2 + (steps.empty() ? 0 : 5 * qsizetype(steps.size()) - 1) + (comma ? 1 : 0)
-                                   + qsizetype(std::size(Tail) - 1) + hint.size();
-            // Written straight into a line of the final size: this loop is
-            // nearly all of the generator's time.
-            QString line(size, Qt::Uninitialized);
-            QChar *p = line.data();
-            *p++ = u' ';
-            *p++ = u' ';
-            for (size_t i = 0; i < steps.size(); ++i) {
-                if (i > 0)
-                    *p++ = u',';
-                *p++ = u'0';
-                *p++ = u'x';
-                *p++ = QLatin1Char(Hex[steps[i] >> 4]);
-                *p++ = QLatin1Char(Hex[steps[i] & 0xF]);
-            }
-            if (comma)
-                *p++ = u',';
-            for (size_t i = 0; i + 1 < std::size(Tail); ++i)
-                *p++ = Tail[i];
-            std::copy(hint.cbegin(), hint.cend(), p);
-            out << line;
-        }
-        out << QStringLiteral("};");
-        out += FSrcFileFooter;
+        GenHead(*this, out);
+        for (int k = 0; k < Count(); ++k)
+            out << StepLine(*this, k);
+        out += GenTail(*this);
     } catch (...) {
-        finish();
+        Items = out;
         throw;
     }
-    finish();
+    Items = out;
+}
+
+QByteArray TProgList::GenSrcFileBytes() const
+{
+    QStringList head;
+    GenHead(*this, head);
+    QByteArray out = HeaderFileBytes(head);
+
+    // The steps array straight into bytes: at the format's limit it is most
+    // of the file, and the command line makes it on every build.
+    if (NamesPassThrough()) {
+        qsizetype size = out.size();
+        for (const auto &prog : FItems)
+            size += 2 + 5 * qsizetype(prog->StepCount()) + 1 + 5 + prog->Hint().size() + 1 + 2;
+        const qsizetype start = out.size();
+        out.resize(size);
+        char *p = out.data() + start;
+        for (int k = 0; k < Count(); ++k) {
+            const TProg &prog = *FItems[size_t(k)];
+            *p++ = ' ';
+            *p++ = ' ';
+            bool first = true;
+            for (uint8_t b : prog.StepBytes()) {
+                if (!first)
+                    *p++ = ',';
+                first = false;
+                *p++ = '0';
+                *p++ = 'x';
+                *p++ = Hex[b >> 4];
+                *p++ = Hex[b & 0xF];
+            }
+            if (StepsComma(*this, k))
+                *p++ = ',';
+            std::memcpy(p, "  // ", 5);
+            p = AppendSafeName(p + 5, prog.Hint());
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        out.truncate(p - out.constData());
+    } else {
+        QStringList lines;
+        for (int k = 0; k < Count(); ++k)
+            lines << StepLine(*this, k);
+        out += HeaderFileBytes(lines);
+    }
+
+    out += HeaderFileBytes(GenTail(*this));
+    return out;
 }
 
 QByteArray HeaderFileBytes(const QStringList &Items)

@@ -98,5 +98,52 @@ inline const QString StepsMaxReached = QStringLiteral("Достигнут мак
 inline const QString StepsMinReached = QStringLiteral("Достигнут мин. кол. шагов програмы: %d. Шаг не удален.");
 
 // Command line
+inline const QString ToolUsage = QStringLiteral(
+    "Использование: qirtool <команда> [параметры]\n"
+    "\n"
+    "Команды:\n");
+inline const QString ToolUsageFooter = QStringLiteral(
+    "\n"
+    "Справка по команде: qirtool <команда> --help\n"
+    "Коды завершения: 0 - успешно, 1 - файл отвергнут как неверный, 2 - другая ошибка.\n");
+inline const QString ToolNewSynopsis = QStringLiteral("new ФАЙЛ.qir");
+inline const QString ToolNewHelp = QStringLiteral(
+    "Записывает новый документ: одна программа \"Программа 1\" из восьми нулевых шагов,\n"
+    "сегодняшняя дата, комментарий нового документа. Существующий файл не заменяется.");
+inline const QString ToolGenSynopsis = QStringLiteral("gen ФАЙЛ.qir [-o ФАЙЛ.h]");
+inline const QString ToolGenHelp = QStringLiteral(
+    "Создает заголовочный файл исходного кода с параметрами генерации по умолчанию\n"
+    "(Windows-1251, CR LF после каждой строки). Без -o пишет в стандартный вывод.");
+inline const QString ToolCheckSynopsis = QStringLiteral("check ФАЙЛ.qir");
+inline const QString ToolCheckHelp = QStringLiteral(
+    "Проверяет файл: молчит, если файл принят, и сообщает ошибку формата, если отвергнут.");
+inline const QString ToolDumpSynopsis = QStringLiteral("dump ФАЙЛ.qir");
+inline const QString ToolDumpHelp = QStringLiteral(
+    "Выводит заголовок и все программы файла в читаемом виде (UTF-8, построчно),\n"
+    "например для git diff.");
+inline const QString ToolMessage = QStringLiteral("qirtool: %s\n");
+inline const QString ToolSeeHelp = QStringLiteral("Справка: qirtool --help");
+inline const QString ToolNoCommand = QStringLiteral("Не указана команда");
+inline const QString ToolUnknownCommand = QStringLiteral("Неизвестная команда: %s");
+inline const QString ToolUnknownOption = QStringLiteral("Неизвестный параметр: %s");
+inline const QString ToolOptionNeedsFile = QStringLiteral("Параметру %s нужно имя файла");
+inline const QString ToolOptionTwice = QStringLiteral("Параметр %s указан дважды");
+inline const QString ToolWrongArgCount = QStringLiteral("Неверное число файлов для команды %s");
+inline const QString ToolSameFile = QStringLiteral("Файл %s указан и для чтения, и для записи");
+inline const QString ToolFileExists = QStringLiteral("Файл %s уже существует");
+inline const QString ToolStdoutError = QStringLiteral("Ошибка записи в стандартный вывод");
+inline const QString ToolOutOfMemory = QStringLiteral("Недостаточно памяти");
+// The dump listing: one field or step per line.
+inline const QString DumpSignature = QStringLiteral("Signature: %s");
+inline const QString DumpVersion = QStringLiteral("Version: %d");
+inline const QString DumpReserved1 = QStringLiteral("Reserved1: %s");
+inline const QString DumpDate = QStringLiteral("Date: %.2d.%.2d.%.4d");
+inline const QString DumpProgCount = QStringLiteral("ProgCount: %d");
+inline const QString DumpReserved2 = QStringLiteral("Reserved2: %s");
+inline const QString DumpCommentLength = QStringLiteral("CommentLength: %d");
+inline const QString DumpComment = QStringLiteral("Comment: %s");
+inline const QString DumpEndMark = QStringLiteral("EndMark: %s");
+inline const QString DumpProgram = QStringLiteral("Program %d: %s");
+inline const QString DumpStepCount = QStringLiteral("StepCount: %d");
 
 } // namespace Str

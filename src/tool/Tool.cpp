@@ -1,0 +1,136 @@
+#include "Tool.h"
+
+#include "Errors.h"
+#include "Format.h"
+#include "Progs.h"
+#include "Strings.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+const TToolCommand Commands[] = {
+    {u"new", &Str::ToolNewSynopsis, &Str::ToolNewHelp, 1, false, RunNew},
+    {u"gen", &Str::ToolGenSynopsis, &Str::ToolGenHelp, 1, true, RunGen},
+    {u"check", &Str::ToolCheckSynopsis, &Str::ToolCheckHelp, 1, false, RunCheck},
+    {u"dump", &Str::ToolDumpSynopsis, &Str::ToolDumpHelp, 1, false, RunDump},
+};
+
+void PrintText(FILE *Stream, const QString &Text)
+{
+    const QByteArray bytes = Text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), Stream);
+    std::fflush(Stream);
+}
+
+QString CommandHelp(const TToolCommand &Cmd)
+{
+    QString help = QStringLiteral("  qirtool ") + *Cmd.Synopsis + u'\n';
+    for (const QString &line : Cmd.Help->split(u'\n'))
+        help += QStringLiteral("      ") + line + u'\n';
+    return help;
+}
+
+QString Usage()
+{
+    QString text = Str::ToolUsage;
+    for (const TToolCommand &cmd : Commands)
+        text += CommandHelp(cmd);
+    return text + Str::ToolUsageFooter;
+}
+
+int UsageError(const QString &Message)
+{
+    PrintMessage(Message);
+    PrintMessage(Str::ToolSeeHelp);
+    return ExitError;
+}
+
+bool IsHelp(const QString &Arg)
+{
+    return Arg == u"--help" || Arg == u"-h";
+}
+
+} // namespace
+
+void PrintMessage(const QString &Message)
+{
+    PrintText(stderr, Format(Str::ToolMessage, {Message}));
+}
+
+bool LoadSet(TProgList &List, const QString &FileName)
+{
+    return List.LoadFromFile(FileName, [](const QString &Message) { PrintMessage(Message); });
+}
+
+void WriteOutput(const QByteArray &Data, const QString &Output)
+{
+    if (!Output.isEmpty()) {
+        SaveBytesToFile(Output, Data);
+        return;
+    }
+    // A full disk or a closed descriptor must not pass for success.
+    if (std::fwrite(Data.constData(), 1, size_t(Data.size()), stdout) != size_t(Data.size())
+        || std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw EFileError(Str::ToolStdoutError);
+}
+
+int RunTool(const QStringList &Arguments)
+{
+    if (Arguments.isEmpty())
+        return UsageError(Str::ToolNoCommand);
+    if (IsHelp(Arguments.first())) {
+        PrintText(stdout, Usage());
+        return ExitOk;
+    }
+
+    const TToolCommand *cmd = nullptr;
+    for (const TToolCommand &c : Commands) {
+        if (c.Name == Arguments.first())
+            cmd = &c;
+    }
+    if (!cmd) {
+        const QString &name = Arguments.first();
+        return UsageError(Format(name.startsWith(u'-') ? Str::ToolUnknownOption : Str::ToolUnknownCommand, {name}));
+    }
+
+    TToolArgs args;
+    bool haveOutput = false;
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < Arguments.size(); ++i) {
+        const QString &arg = Arguments[i];
+        if (optionsEnd || arg == u"-" || !arg.startsWith(u'-')) {
+            args.Files << arg;
+        } else if (arg == u"--") {
+            optionsEnd = true;
+        } else if (IsHelp(arg)) {
+            PrintText(stdout, CommandHelp(*cmd));
+            return ExitOk;
+        } else if (cmd->TakesOutput && arg == u"-o") {
+            if (haveOutput)
+                return UsageError(Format(Str::ToolOptionTwice, {arg}));
+            if (i + 1 >= Arguments.size() || Arguments[i + 1].isEmpty())
+                return UsageError(Format(Str::ToolOptionNeedsFile, {arg}));
+            args.Output = Arguments[++i];
+            haveOutput = true;
+        } else {
+            return UsageError(Format(Str::ToolUnknownOption, {arg}));
+        }
+    }
+    if (args.Files.size() != cmd->FileCount)
+        return UsageError(Format(Str::ToolWrongArgCount, {cmd->Name.toString()}));
+    for (const QString &file : args.Files) {
+        if (file.isEmpty())
+            return UsageError(Format(Str::ToolWrongArgCount, {cmd->Name.toString()}));
+    }
+
+    try {
+        return cmd->Run(args);
+    } catch (const EQirError &e) {
+        PrintMessage(e.message());
+    } catch (const std::bad_alloc &) {
+        PrintMessage(Str::ToolOutOfMemory);
+    }
+    return ExitError;
+}

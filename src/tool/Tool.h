@@ -1,0 +1,49 @@
+#pragma once
+// qirtool: the subcommand table, argument parsing and the shared helpers.
+// A subcommand is one Run* function and one row in the table (Tool.cpp).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TProgList;
+
+// 0 success, 1 a file rejected as malformed, 2 any other error.
+enum TExitCode { ExitOk = 0, ExitRejected = 1, ExitError = 2 };
+
+// What a subcommand gets after the options are parsed.
+struct TToolArgs {
+    QStringList Files; // the file arguments, in order
+    QString Output;    // -o FILE; empty means standard output
+};
+
+struct TToolCommand {
+    QStringView Name;
+    const QString *Synopsis; // from the string table
+    const QString *Help;
+    int FileCount;    // exact number of file arguments
+    bool TakesOutput; // accepts -o FILE
+    int (*Run)(const TToolArgs &Args);
+};
+
+// The whole command line without the program name; returns the exit code.
+int RunTool(const QStringList &Arguments);
+
+// Subcommands. Each raises EQirError for a file that cannot be opened,
+// created or written, and returns ExitRejected after the reader's message.
+int RunNew(const TToolArgs &Args);
+int RunGen(const TToolArgs &Args);
+int RunCheck(const TToolArgs &Args);
+int RunDump(const TToolArgs &Args);
+
+// The readable listing that dump prints.
+QString DumpText(const TProgList &List);
+
+// One message line on stderr, prefixed with the program name.
+void PrintMessage(const QString &Message);
+// Reads FileName into List; false (after printing the reader's message)
+// when the file is rejected.
+bool LoadSet(TProgList &List, const QString &FileName);
+// Data to the file Output (replaced only when complete) or, when Output is
+// empty, to standard output in one write.
+void WriteOutput(const QByteArray &Data, const QString &Output);
