@@ -1,0 +1,353 @@
+// qirtool from the outside: real processes, real files in a temporary folder,
+// exit codes and the exact messages and bytes.
+
+#include "Ansi.h"
+#include "Progs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct TRun {
+    int Code = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+TRun run(const QStringList &args, const QString &dir, const QString &stdoutFile = QString())
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    p.start(QStringLiteral(QIRTOOL_PATH), args);
+    TRun r;
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.Code = p.exitCode();
+    r.Out = p.readAllStandardOutput();
+    r.Err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray fileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
+}
+
+bool writeBytes(const QString &name, const QByteArray &data)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray msg(const QString &text)
+{
+    return (QStringLiteral("qirtool: ") + text + u'\n').toUtf8();
+}
+
+// A document with Cyrillic names, a 0x0D step and a two-line comment.
+void makeDocument(TProgList &list)
+{
+    list.NewDocument(QDate(2024, 3, 7));
+    list.Clear();
+    const std::pair<QString, QByteArray> progs[] = {
+        {QStringLiteral("Первая"), QByteArray("\x80\x88\x08\x0D", 4)},
+        {QStringLiteral("Вторая\\"), QByteArray("\x11\xF0\xFF", 3)},
+    };
+    for (const auto &[name, steps] : progs) {
+        auto p = std::make_unique<TProg>(int(steps.size()), ToAnsi(name));
+        for (int i = 0; i < steps.size(); ++i)
+            p->SetSteps(i, uint8_t(steps[i]));
+        list.Add(std::move(p));
+    }
+    list.ProgSetHeader().Version = 3;
+    list.ProgSetHeader().SetComment(ToAnsi(QStringLiteral("Набор\r\nдля теста")));
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TstQirTool : public QObject {
+    Q_OBJECT
+private slots:
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("error");
+        const QString see = QStringLiteral("\nqirtool: Справка: qirtool --help");
+        QTest::newRow("nothing") << QStringList{} << 2 << "Не указана команда" + see;
+        QTest::newRow("unknown command") << QStringList{"frob"} << 2 << "Неизвестная команда: frob" + see;
+        QTest::newRow("unknown option first") << QStringList{"--frob"} << 2 << "Неизвестный параметр: --frob" + see;
+        QTest::newRow("gen without file") << QStringList{"gen"} << 2 << "Неверное число файлов для команды gen" + see;
+        QTest::newRow("gen with two files") << QStringList{"gen", "a.qir", "b.qir"} << 2
+                                            << "Неверное число файлов для команды gen" + see;
+        QTest::newRow("new with empty name") << QStringList{"new", ""} << 2
+                                             << "Неверное число файлов для команды new" + see;
+        QTest::newRow("-o without name") << QStringList{"gen", "a.qir", "-o"} << 2
+                                         << "Параметру -o нужно имя файла" + see;
+        QTest::newRow("-o twice") << QStringList{"gen", "a.qir", "-o", "x.h", "-o", "y.h"} << 2
+                                  << "Параметр -o указан дважды" + see;
+        QTest::newRow("-o where none is taken") << QStringList{"check", "-o", "x.h", "a.qir"} << 2
+                                                << "Неизвестный параметр: -o" + see;
+        QTest::newRow("unknown option") << QStringList{"dump", "-v", "a.qir"} << 2 << "Неизвестный параметр: -v" + see;
+    }
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const TRun r = run(args, dir.path());
+        QCOMPARE(r.Code, code);
+        QCOMPARE(r.Out, QByteArray());
+        QCOMPARE(QString::fromUtf8(r.Err), "qirtool: " + error + u'\n');
+        QCOMPARE(entries(dir.path()), QStringList()); // nothing written
+    }
+
+    void help()
+    {
+        QTemporaryDir dir;
+        TRun r = run({"--help"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Err, QByteArray());
+        const QString text = QString::fromUtf8(r.Out);
+        QVERIFY(text.startsWith(QStringLiteral("Использование: qirtool <команда> [параметры]\n")));
+        for (const char *synopsis : {"new ФАЙЛ.qir", "gen ФАЙЛ.qir [-o ФАЙЛ.h]", "check ФАЙЛ.qir", "dump ФАЙЛ.qir"})
+            QVERIFY2(text.contains(QStringLiteral("  qirtool ") + QString::fromUtf8(synopsis) + u'\n'), synopsis);
+
+        r = run({"gen", "--help"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QVERIFY(r.Out.startsWith("  qirtool gen ФАЙЛ.qir [-o ФАЙЛ.h]\n"));
+        QVERIFY(!r.Out.contains("dump"));
+    }
+
+    void newWritesNewDocument()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("набор 1.qir"); // spaces and Cyrillic pass as one name
+        const QDate before = QDate::currentDate();
+        const TRun r = run({"new", name}, dir.path());
+        const QDate after = QDate::currentDate();
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out + r.Err, QByteArray());
+
+        const QByteArray data = fileBytes(dir.filePath(name));
+        QCOMPARE(data.size(), 297);
+        TProgList read;
+        QVERIFY(read.LoadFromFile(dir.filePath(name), {}));
+        const TProgSetHeader &h = read.ProgSetHeader();
+        const QDate date(h.Year(), h.Month, h.Day);
+        QVERIFY(date == before || date == after);
+        TProgList expected;
+        expected.NewDocument(date);
+        expected.ProgSetHeader().EndMark = 0x0D;
+        QCOMPARE(data.left(256), QByteArray(reinterpret_cast<const char *>(&expected.ProgSetHeader()), 256));
+        QCOMPARE(read.Count(), 1);
+        QCOMPARE(FromAnsi(read.Progs(0)->Hint()), QStringLiteral("Программа 1"));
+        QCOMPARE(read.Progs(0)->StepBytes(), std::vector<uint8_t>(8, 0));
+    }
+
+    void newKeepsExistingFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("mine.qir");
+        QVERIFY(writeBytes(name, "my work"));
+        const TRun r = run({"new", name}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Файл %1 уже существует").arg(name)));
+        QCOMPARE(fileBytes(name), QByteArray("my work"));
+    }
+
+    void newCannotCreate()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("no/folder/x.qir");
+        const TRun r = run({"new", name}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка создания файла ") + name));
+    }
+
+    // The bytes "Сохранить код" writes right after a generation.
+    void genWritesTheSavedHeader()
+    {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("set.qir");
+        TProgList list;
+        makeDocument(list);
+        list.SaveToFile(in);
+        QStringList items;
+        list.GenSrc(items);
+        const QByteArray expected = HeaderFileBytes(items);
+        QVERIFY(expected.contains(ToAnsi(QStringLiteral("  0x80,0x88,0x08,0x0D,  // Первая\r\n"))));
+        QVERIFY(expected.endsWith("#endif // _QIR_PROG_H_\r\n"));
+
+        TRun r = run({"gen", in}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Err, QByteArray());
+        QCOMPARE(r.Out, expected);
+
+        const QString out = dir.filePath("qir_prog.h");
+        QVERIFY(writeBytes(out, QByteArray(100000, 'o'))); // replaced whole
+        r = run({"gen", "-o", out, in}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out + r.Err, QByteArray());
+        QCOMPARE(fileBytes(out), expected);
+        QCOMPARE(entries(dir.path()), QStringList({"qir_prog.h", "set.qir"}));
+
+        // "--" ends the options: a file may begin with a dash.
+        QVERIFY(QFile::copy(in, dir.filePath("-x.qir")));
+        r = run({"gen", "--", "-x.qir"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, expected);
+    }
+
+    void genFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("malformed input") << "malformed" << 1 << "Ошибка 1 формата файла %in";
+        QTest::newRow("missing input") << "missing" << 2 << "Ошибка открытия файла %in";
+        QTest::newRow("output folder missing") << "nofolder" << 2 << "Ошибка создания файла %out";
+        QTest::newRow("output is the input") << "same" << 2 << "Файл %out указан и для чтения, и для записи";
+        QTest::newRow("standard output full") << "full" << 2 << "Ошибка записи в стандартный вывод";
+    }
+    void genFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QString in = dir.filePath("set.qir");
+        TProgList list;
+        makeDocument(list);
+        list.SaveToFile(in);
+        const QString old = dir.filePath("old.h");
+        QVERIFY(writeBytes(old, "old header"));
+        QString out = old;
+        QString stdoutFile;
+        if (kind == "malformed") {
+            in = dir.filePath("bad.qir");
+            QVERIFY(writeBytes(in, QByteArray(300, 'q')));
+        } else if (kind == "missing") {
+            in = dir.filePath("none.qir");
+        } else if (kind == "nofolder") {
+            out = dir.filePath("none/x.h");
+        } else if (kind == "same") {
+            out = in;
+        } else if (kind == "full") {
+            out.clear();
+            stdoutFile = QStringLiteral("/dev/full"); // a plain redirection, as a shell makes it
+        }
+        const QByteArray inBytes = fileBytes(in);
+        QStringList args{"gen", in};
+        if (!out.isEmpty())
+            args << "-o" << out;
+        const TRun r = run(args, dir.path(), stdoutFile);
+        QCOMPARE(r.Code, code);
+        QCOMPARE(r.Out, QByteArray());
+        QCOMPARE(r.Err, msg(QString(error).replace("%in", in).replace("%out", out)));
+        QCOMPARE(fileBytes(old), QByteArray("old header"));
+        QCOMPARE(fileBytes(in), inBytes);
+    }
+
+    void check_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("error");
+        TProgList list;
+        makeDocument(list);
+        QTemporaryDir dir;
+        list.SaveToFile(dir.filePath("x"));
+        const QByteArray good = fileBytes(dir.filePath("x"));
+        QTest::newRow("accepted") << good << 0 << QString();
+        QTest::newRow("255 bytes") << good.left(255) << 1 << "Ошибка 1 формата файла %1";
+        QTest::newRow("block end") << good.chopped(1) + 'x' << 1 << "Ошибка 2 формата файла %1";
+        QTest::newRow("cut short") << good.chopped(2) << 1 << "Ошибка 2 формата файла %1";
+        QTest::newRow("cannot open") << QByteArray() << 2 << "Ошибка открытия файла %1";
+    }
+    void check()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, code);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("in.qir");
+        if (code != 2)
+            QVERIFY(writeBytes(name, data));
+        const TRun r = run({"check", name}, dir.path());
+        QCOMPARE(r.Code, code);
+        QCOMPARE(r.Out, QByteArray());
+        QCOMPARE(r.Err, error.isEmpty() ? QByteArray() : msg(error.arg(name)));
+    }
+
+    void dump()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("set.qir");
+        TProgList list;
+        makeDocument(list);
+        list.SaveToFile(name);
+        TRun r = run({"dump", name}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Err, QByteArray());
+        QCOMPARE(QString::fromUtf8(r.Out), QStringLiteral(
+            "Signature: !QIR\n"
+            "Version: 3\n"
+            "Reserved1: 00\n"
+            "Date: 07.03.2024\n"
+            "ProgCount: 2\n"
+            "Reserved2: 41 41 41 41 41 41 41 41 41 41 41\n"
+            "CommentLength: 16\n"
+            "Comment: Набор\\x0D\\x0Aдля теста\n"
+            "EndMark: 0D\n"
+            "\n"
+            "Program 0: Первая\n"
+            "StepCount: 4\n"
+            "  80  => == == ==\n"
+            "  88  <= == == ==\n"
+            "  08  == == == ==\n"
+            "  0D  == == == ==\n"
+            "\n"
+            "Program 1: Вторая\\\\\n"
+            "StepCount: 3\n"
+            "  11  == == == <=\n"
+            "  F0  => => => =>\n"
+            "  FF  <= <= <= <=\n"));
+
+        // One changed step is one changed line, which is what a diff shows.
+        list.Progs(0)->SetSteps(1, 0x40);
+        list.SaveToFile(name);
+        const TRun changed = run({"dump", name}, dir.path());
+        const QList<QByteArray> a = r.Out.split('\n');
+        const QList<QByteArray> b = changed.Out.split('\n');
+        QCOMPARE(a.size(), b.size());
+        QList<QByteArray> differ;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                differ << b[i];
+        }
+        QCOMPARE(differ, QList<QByteArray>{"  40  == => == =="});
+
+        QVERIFY(writeBytes(name, QByteArray(256, '\0')));
+        r = run({"dump", name}, dir.path());
+        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.Out, QByteArray());
+        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка 1 формата файла ") + name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstQirTool)
+#include "tst_qirtool.moc"
