@@ -43,4 +43,16 @@ static void BM_GenSrcAndBytes(benchmark::State &state)
 }
 BENCHMARK(BM_GenSrcAndBytes)->Args({99, 99})->Args({255, 255})->Unit(benchmark::kMicrosecond);
 
+// The same bytes made directly, as qirtool gen does.
+static void BM_GenSrcFileBytes(benchmark::State &state)
+{
+    TProgList list;
+    fill(list, int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QByteArray bytes = list.GenSrcFileBytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_GenSrcFileBytes)->Args({99, 99})->Args({255, 255})->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();
