@@ -57,6 +57,7 @@ private slots:
             break;
         case 2:
             list.Clear();
+            addProg(list, "first, no steps", QByteArray());
             for (const QByteArray &name : {QByteArray("dir\\"), QByteArray("dir\\ \t "), QByteArray("what?\?/"),
                                            QByteArray("?\?/ "), QByteArray("?/"), QByteArray("\\"), QByteArray(),
                                            QByteArray("a\r\nb\0c\x7F", 8), QByteArray("\t\\\t"),
