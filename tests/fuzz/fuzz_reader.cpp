@@ -2,6 +2,7 @@
 // the checks that every accepted or rejected file must pass.
 
 #include "Progs.h"
+#include "Tool.h"
 
 #include <QDate>
 
@@ -74,6 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         pos += 33 + prog->StepCount();
         Check(input.at(pos - 1) == '\x0D');
     }
+
+    // The dump keeps every field and step on a line of its own, whatever
+    // bytes the names and the comment hold.
+    const QString dump = DumpText(list);
+    qsizetype lines = 9;
+    for (int k = 0; k < list.Count(); ++k)
+        lines += 3 + list.Progs(k)->StepCount();
+    Check(dump.count(u'\n') == lines && dump.endsWith(u'\n'));
 
     // Whatever was accepted, the generator handles, and both ways agree.
     QStringList items;
