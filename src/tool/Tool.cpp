@@ -6,6 +6,7 @@
 #include "Strings.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
 
 namespace {
@@ -131,6 +132,8 @@ int RunTool(const QStringList &Arguments)
         PrintMessage(e.message());
     } catch (const std::bad_alloc &) {
         PrintMessage(Str::ToolOutOfMemory);
+    } catch (const std::exception &e) {
+        PrintMessage(QString::fromLocal8Bit(e.what()));
     }
     return ExitError;
 }
