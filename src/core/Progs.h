@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "EmfPicture.h"
+
 // ---------------------------------------------------------------- step byte
 // Channel c (1..4) owns its active bit 8 - c and its direction bit 4 - c.
 
@@ -163,10 +165,23 @@ public:
     // New document: one program of eight zero steps and the new-document header.
     void NewDocument(const QDate &Today);
 
+    // Step diagram: Draw records all programs into Picture, one row per
+    // program and one cell per step; with ToScreen the picture gets a
+    // one-unit black frame. Picture stays owned by the set.
+    virtual void Draw(bool ToScreen);
+    const TEmfPicture &Picture() const { return FEMF; }
+
 private:
+    friend class TstDiagram; // checks MmToPoints' rounding directly
+
+    // FPointsPerMm * Mm rounded to the nearest integer, halves to even;
+    // ERangeError outside the 32-bit range.
+    int MmToPoints(double Mm) const;
+
     std::vector<std::unique_ptr<TProg>> FItems;
     TProgSetHeader FHeader{};
     uint8_t FPointsPerMm = 24;
+    TEmfPicture FEMF;
     QString FFileName;
     QStringList FSrcFileHeader;
     QStringList FSrcFileFooter;

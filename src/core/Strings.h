@@ -48,6 +48,8 @@ inline const QString GenPrgLenComment = QStringLiteral(" // Длины прог�
 inline const QString GenPrgStpComment = QStringLiteral(" // Шаги программ");
 
 // Step diagram
+inline const QString PictureFileError = QStringLiteral("Cannot create file \"%s\". %s");
+inline const QString PictureNoFonts = QStringLiteral("Cannot record text: no font system is running");
 
 // Main window
 inline const QString ProgsGroupCaption = QStringLiteral(" Программы ");
