@@ -597,13 +597,22 @@ struct TPlayer {
             break;
         case U_EMR_RECTANGLE: {
             const U_RECTL &b = As<U_EMRRECTANGLE>(Record).rclBox;
-            // An inclusive box: the outline runs on its first and last pixels.
-            P.setPen(Pen);
-            P.setBrush(Brush);
-            if (Pen.style() == Qt::NoPen)
-                P.fillRect(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top), Brush);
-            else
-                P.drawRect(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top));
+            // An inclusive box: the one-unit outline runs on its first and
+            // last pixels, the brush fills what lies inside. Filled as exact
+            // rectangles, which stay pixel-true under any translation.
+            if (b.right < b.left || b.bottom < b.top)
+                break;
+            const QRect box(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
+            if (Pen.style() == Qt::NoPen) {
+                P.fillRect(box.adjusted(0, 0, -1, -1), Brush);
+                break;
+            }
+            P.fillRect(box.adjusted(1, 1, -1, -1), Brush);
+            const QColor c = Pen.color();
+            P.fillRect(QRect(box.left(), box.top(), box.width(), 1), c);
+            P.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), c);
+            P.fillRect(QRect(box.left(), box.top(), 1, box.height()), c);
+            P.fillRect(QRect(box.right(), box.top(), 1, box.height()), c);
             break;
         }
         case U_EMR_BITBLT: {
