@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -430,7 +431,25 @@ struct TPlayer {
     uint32_t BkMode = U_OPAQUE;
     uint32_t TextAlign = U_TA_TOP | U_TA_LEFT;
 
-    explicit TPlayer(QPainter &Painter) : P(Painter) {}
+    // The part of the picture the painter can show; drawings wholly outside
+    // it are skipped, which keeps repainting a small window over a large
+    // diagram fast.
+    QRect Visible;
+
+    explicit TPlayer(QPainter &Painter) : P(Painter)
+    {
+        QRectF area;
+        if (const QPaintDevice *dev = P.device())
+            area = QRectF(0, 0, dev->width(), dev->height());
+        if (const QPaintEngine *engine = P.paintEngine(); engine && !engine->systemClip().isEmpty())
+            area &= QRectF(engine->systemClip().boundingRect());
+        area = P.deviceTransform().inverted().mapRect(area);
+        if (P.hasClipping())
+            area &= P.clipBoundingRect();
+        Visible = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+
+    bool Shows(const QRect &R) const { return R.intersects(Visible); }
 
     template <class T> static const T &As(const char *Record) { return *reinterpret_cast<const T *>(Record); }
 
@@ -513,6 +532,9 @@ struct TPlayer {
         for (int32_t d : dx)
             width += d;
 
+        const QRect clipRect(rcl.left, rcl.top, rcl.right - rcl.left, rcl.bottom - rcl.top);
+        if ((t.fOptions & U_ETO_CLIPPED) && !Shows(clipRect))
+            return;
         const QFontMetrics fm(TextFont, P.device());
         qint64 x = t.ptlReference.x;
         qint64 top = t.ptlReference.y;
@@ -526,7 +548,6 @@ struct TPlayer {
             top -= fm.ascent() + fm.descent();
 
         P.save();
-        const QRect clipRect(rcl.left, rcl.top, rcl.right - rcl.left, rcl.bottom - rcl.top);
         if (t.fOptions & U_ETO_CLIPPED)
             P.setClipRect(clipRect, Qt::IntersectClip);
         if (t.fOptions & U_ETO_OPAQUE)
@@ -603,6 +624,8 @@ struct TPlayer {
             if (b.right < b.left || b.bottom < b.top)
                 break;
             const QRect box(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
+            if (!Shows(box))
+                break;
             if (Pen.style() == Qt::NoPen) {
                 P.fillRect(box.adjusted(0, 0, -1, -1), Brush);
                 break;
@@ -617,7 +640,7 @@ struct TPlayer {
         }
         case U_EMR_BITBLT: {
             const auto &r = As<U_EMRBITBLT>(Record);
-            if (r.dwRop == U_PATCOPY && r.cbBmiSrc == 0)
+            if (r.dwRop == U_PATCOPY && r.cbBmiSrc == 0 && Shows(QRect(r.Dest.x, r.Dest.y, r.cDest.x, r.cDest.y)))
                 P.fillRect(QRect(r.Dest.x, r.Dest.y, r.cDest.x, r.cDest.y), Brush);
             break;
         }

@@ -493,6 +493,23 @@ private slots:
         list.Picture().Play(p);
         p.end();
         QCOMPARE(shifted.copy(0, 0, 382, 52), img.copy(2, 2, 382, 52));
+
+        // A small window onto the picture, or a clip, shows the same pixels.
+        QImage part(100, 30, QImage::Format_RGB32);
+        part.fill(Qt::gray);
+        QPainter q(&part);
+        q.translate(-150, -15);
+        list.Picture().Play(q);
+        q.end();
+        QCOMPARE(part, img.copy(150, 15, 100, 30));
+        QImage clipped(384, 54, QImage::Format_RGB32);
+        clipped.fill(Qt::gray);
+        QPainter c(&clipped);
+        c.setClipRect(QRect(150, 15, 100, 30));
+        list.Picture().Play(c);
+        c.end();
+        QCOMPARE(clipped.copy(150, 15, 100, 30), img.copy(150, 15, 100, 30));
+        QCOMPARE(clipped.pixel(0, 0), QColor(Qt::gray).rgb());
     }
 
     // Drawing is repeatable, and edits show only after the next Draw.

@@ -1,0 +1,77 @@
+// The step diagram of the editor's largest set, 99 programs of 99 steps:
+// recording it, recording and saving it as the preview's "save as" does,
+// and one repaint of the preview window (635 x 566) from the recording.
+// The "bytes" counter is the size of the .emf file.
+
+#include "Progs.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+static void fill(TProgList &list, int progs, int steps)
+{
+    list.Clear();
+    for (int k = 0; k < progs; ++k) {
+        auto p = std::make_unique<TProg>(steps, QByteArray("p"));
+        for (int i = 0; i < steps; ++i)
+            p->SetSteps(i, uint8_t(k * 31 + i * 7));
+        list.Add(std::move(p));
+    }
+}
+
+static void BM_Draw(benchmark::State &state)
+{
+    TProgList list;
+    fill(list, int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        list.Draw(true);
+        benchmark::DoNotOptimize(list.Picture().Bytes().constData());
+    }
+    state.counters["bytes"] = double(list.Picture().Bytes().size());
+}
+BENCHMARK(BM_Draw)->Args({99, 99})->Unit(benchmark::kMillisecond);
+
+static void BM_DrawAndSave(benchmark::State &state)
+{
+    TProgList list;
+    fill(list, int(state.range(0)), int(state.range(1)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("diagram.emf");
+    for (auto _ : state) {
+        list.Draw(true);
+        list.Picture().SaveToFile(path);
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_DrawAndSave)->Args({99, 99})->Unit(benchmark::kMillisecond);
+
+static void BM_PlayPreviewWindow(benchmark::State &state)
+{
+    TProgList list;
+    fill(list, int(state.range(0)), int(state.range(1)));
+    list.Draw(true);
+    QImage window(635, 566, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&window);
+        p.setClipRect(window.rect());
+        list.Picture().Play(p);
+    }
+}
+BENCHMARK(BM_PlayPreviewWindow)->Args({99, 99})->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // Text is measured with the platform's fonts; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
