@@ -352,7 +352,7 @@ void TEmfCanvas::DrawTextCentered(const QString &Text, const QRect &R)
         bounds = RectL(0, 0, -1, -1);
 
     char *text = emrtext_set(point32_set(x, y), U_NUM_STR(Text.size()), 2,
-                             const_cast<ushort *>(Text.utf16()), U_ETO_CLIPPED, clip, dx.data());
+                             const_cast<QChar *>(Text.constData()), U_ETO_CLIPPED, clip, dx.data());
     if (!text)
         throw std::bad_alloc();
     // Scales from drawing units to hundredths of a millimetre on the reference device.
