@@ -204,28 +204,39 @@ struct TEmfCanvas::TState {
             DeleteHandle(old);
     }
 
+    int LogicalFontHeight() const
+    {
+        // Points at the reference device's resolution; negative: character height.
+        return -int(MulDiv(FontSize, Dev::PixelsPerInch, 72));
+    }
+
+    // Measuring needs no record, only the platform's font.
+    const QFontMetrics &FontMetrics()
+    {
+        if (!Metrics) {
+            Metrics = std::make_unique<QFontMetrics>(PlatformFont(FontName, LogicalFontHeight()));
+            Advances.clear();
+        }
+        return *Metrics;
+    }
+
+    // The font and text colour are recorded when text first needs them.
     void RealizeFont()
     {
         if (Font == 0) {
-            const int height = -int(MulDiv(FontSize, Dev::PixelsPerInch, 72));
             std::vector<uint16_t> face(U_LF_FACESIZE, 0);
             const QString name = FontName.left(U_LF_FACESIZE - 1);
             std::copy(name.utf16(), name.utf16() + name.size(), face.begin());
-            const U_LOGFONT lf = logfont_set(height, 0, 0, 0, U_FW_NORMAL, 0, 0, 0, U_DEFAULT_CHARSET,
+            const U_LOGFONT lf = logfont_set(LogicalFontHeight(), 0, 0, 0, U_FW_NORMAL, 0, 0, 0, U_DEFAULT_CHARSET,
                                              U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY,
                                              U_DEFAULT_PITCH, face.data());
             uint16_t none[1] = {0};
             U_PANOSE panose;
             std::memset(&panose, 0, sizeof panose);
             const U_LOGFONT_PANOSE elfw = logfont_panose_set(lf, none, none, 0, panose);
-            uint32_t old = Font;
             Font = NewHandle();
             Append(U_EMREXTCREATEFONTINDIRECTW_set(Font, nullptr, reinterpret_cast<const char *>(&elfw)));
             Append(U_EMRSELECTOBJECT_set(Font));
-            if (old)
-                DeleteHandle(old);
-            Metrics = std::make_unique<QFontMetrics>(PlatformFont(FontName, height));
-            Advances.clear();
         }
         if (!TextColorRecorded || RecordedTextColor != FontColor) {
             Append(U_EMRSETTEXTCOLOR_set(ColorRef(FontColor)));
@@ -233,6 +244,18 @@ struct TEmfCanvas::TState {
             TextColorRecorded = true;
         }
     }
+
+    int Advance(QChar C)
+    {
+        auto it = Advances.constFind(C.unicode());
+        if (it != Advances.constEnd())
+            return *it;
+        const int a = FontMetrics().horizontalAdvance(C);
+        Advances.insert(C.unicode(), a);
+        return a;
+    }
+
+    int TextHeight() { return FontMetrics().ascent() + FontMetrics().descent(); }
 };
 
 TEmfCanvas::TEmfCanvas(TEmfPicture &Picture) : FState(std::make_unique<TState>()), FPicture(Picture)
@@ -295,6 +318,7 @@ void TEmfCanvas::SetFont(const QString &Name, int SizePoints)
         return;
     FState->FontName = Name;
     FState->FontSize = SizePoints;
+    FState->Metrics.reset();
     if (FState->Font && !FState->Closed) {
         // The next text selects a new font and drops this one.
         uint32_t old = FState->Font;
@@ -309,36 +333,19 @@ void TEmfCanvas::SetFontColor(const QColor &Color)
     FState->FontColor = Color.toRgb();
 }
 
-int TEmfCanvas::Advance(QChar C)
-{
-    FState->RealizeFont();
-    auto it = FState->Advances.constFind(C.unicode());
-    if (it != FState->Advances.constEnd())
-        return *it;
-    const int a = FState->Metrics->horizontalAdvance(C);
-    FState->Advances.insert(C.unicode(), a);
-    return a;
-}
-
-int TEmfCanvas::TextHeight()
-{
-    FState->RealizeFont();
-    return FState->Metrics->ascent() + FState->Metrics->descent();
-}
-
 void TEmfCanvas::DrawTextCentered(const QString &Text, const QRect &R)
 {
-    if (FState->Closed)
-        return;
+    if (FState->Closed || Text.isEmpty())
+        return; // an empty line draws nothing
     FState->RealizeFont();
 
     std::vector<uint32_t> dx(size_t(Text.size()));
     qint64 textWidth = 0;
     for (qsizetype i = 0; i < Text.size(); ++i) {
-        dx[size_t(i)] = uint32_t(Advance(Text[i]));
+        dx[size_t(i)] = uint32_t(FState->Advance(Text[i]));
         textWidth += dx[size_t(i)];
     }
-    const int textHeight = TextHeight();
+    const int textHeight = FState->TextHeight();
     // Centred as a single line; a text wider or taller than the box starts
     // before it and is clipped on both sides.
     const int x = int(R.left() + (R.width() - textWidth) / 2);
@@ -348,7 +355,7 @@ void TEmfCanvas::DrawTextCentered(const QString &Text, const QRect &R)
     U_RECTL bounds = RectL(std::max(x, clip.left), std::max(y, clip.top),
                            int(std::min<qint64>(x + textWidth + 1, clip.right - 1)),
                            std::min(y + textHeight + 1, clip.bottom - 1));
-    if (Text.isEmpty() || bounds.left > bounds.right || bounds.top > bounds.bottom)
+    if (bounds.left > bounds.right || bounds.top > bounds.bottom)
         bounds = RectL(0, 0, -1, -1);
 
     char *text = emrtext_set(point32_set(x, y), U_NUM_STR(Text.size()), 2,
@@ -426,6 +433,7 @@ struct TPlayer {
     QPen Pen{Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin};
     QBrush Brush{Qt::white};
     QFont TextFont = PlatformFont(QStringLiteral("System"), 16);
+    std::unique_ptr<QFontMetrics> TextMetrics; // of TextFont on the painter's device
     QColor TextColor = Qt::black;
     QColor BkColor = Qt::white;
     uint32_t BkMode = U_OPAQUE;
@@ -490,6 +498,7 @@ struct TPlayer {
             break;
         case TPlayObject::Font:
             TextFont = o->TextFont;
+            TextMetrics.reset();
             break;
         case TPlayObject::None:
             break;
@@ -535,7 +544,9 @@ struct TPlayer {
         const QRect clipRect(rcl.left, rcl.top, rcl.right - rcl.left, rcl.bottom - rcl.top);
         if ((t.fOptions & U_ETO_CLIPPED) && !Shows(clipRect))
             return;
-        const QFontMetrics fm(TextFont, P.device());
+        if (!TextMetrics)
+            TextMetrics = std::make_unique<QFontMetrics>(TextFont, P.device());
+        const QFontMetrics &fm = *TextMetrics;
         qint64 x = t.ptlReference.x;
         qint64 top = t.ptlReference.y;
         if ((TextAlign & U_TA_CENTER) == U_TA_CENTER)

@@ -85,10 +85,6 @@ public:
     // Finishes the recording; further calls do nothing.
     void Close();
 
-    // The advance of each character in the current font, in drawing units.
-    int Advance(QChar C);
-    int TextHeight();
-
 private:
     struct TState;
     std::unique_ptr<TState> FState;

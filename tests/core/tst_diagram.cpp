@@ -554,6 +554,58 @@ private slots:
         QCOMPARE(list.Picture().Width(), 960);
     }
 
+    // The canvas makes objects when drawing needs them, replaces a brush or
+    // font that changed, and finishes the recording even after a failure.
+    void canvas()
+    {
+        TEmfPicture pic;
+        pic.SetSize(100, 50);
+        try {
+            TEmfCanvas c(pic);
+            c.SetBrushColor(Qt::red);
+            c.FillRect(QRect(0, 0, 10, 10));
+            c.SetBrushColor(Qt::green);
+            c.Rectangle(QRect(10, 10, 20, 20));
+            c.SetFont("Courier New", 10);
+            c.DrawTextCentered("a", QRect(0, 0, 50, 20));
+            c.SetFont("Courier New", 20);
+            c.DrawTextCentered(QString(), QRect(0, 0, 50, 20)); // records nothing
+            c.DrawTextCentered("b", QRect(0, 20, 50, 30));
+            throw std::runtime_error("failure while drawing");
+        } catch (const std::runtime_error &) {
+        }
+        QCOMPARE(pic.Width(), 100);
+        QCOMPARE(pic.Height(), 50);
+        QString error;
+        const auto recs = Records(pic.Bytes(), &error);
+        QVERIFY2(!recs.empty(), qPrintable(error));
+        const std::vector<uint32_t> expected = {
+            U_EMR_HEADER,
+            U_EMR_CREATEBRUSHINDIRECT, U_EMR_SELECTOBJECT, U_EMR_BITBLT,              // red brush 1
+            U_EMR_CREATEPEN, U_EMR_SELECTOBJECT,                                      // pen 2
+            U_EMR_CREATEBRUSHINDIRECT, U_EMR_SELECTOBJECT, U_EMR_DELETEOBJECT,        // green brush 3
+            U_EMR_RECTANGLE,
+            U_EMR_EXTCREATEFONTINDIRECTW, U_EMR_SELECTOBJECT, U_EMR_SETTEXTCOLOR,     // font in slot 1
+            U_EMR_EXTTEXTOUTW,
+            U_EMR_SELECTOBJECT, U_EMR_DELETEOBJECT,                                   // 10-point font dropped
+            U_EMR_EXTCREATEFONTINDIRECTW, U_EMR_SELECTOBJECT, U_EMR_EXTTEXTOUTW,      // 20 points
+            U_EMR_SELECTOBJECT, U_EMR_SELECTOBJECT, U_EMR_SELECTOBJECT,
+            U_EMR_DELETEOBJECT, U_EMR_DELETEOBJECT, U_EMR_DELETEOBJECT, U_EMR_EOF};
+        QCOMPARE(Types(recs), expected);
+        QCOMPARE(Color(recs[1].As<U_EMRCREATEBRUSHINDIRECT>().lb.lbColor), QColor(Qt::red));
+        QCOMPARE(recs[6].As<U_EMRCREATEBRUSHINDIRECT>().ihBrush, 3u);
+        QCOMPARE(Color(recs[6].As<U_EMRCREATEBRUSHINDIRECT>().lb.lbColor), QColor(Qt::green));
+        QCOMPARE(recs[8].As<U_EMRDELETEOBJECT>().ihObject, 1u);
+        QCOMPARE(recs[10].As<U_EMREXTCREATEFONTINDIRECTW>().ihFont, 1u);
+        QCOMPARE(recs[16].As<U_EMREXTCREATEFONTINDIRECTW>().elfw.elfLogFont.lfHeight, -27); // 20 pt at 96 ppi
+        QCOMPARE(int(recs[0].As<U_EMRHEADER>().nHandles), 4);
+        // 100 x 50800 / 1920 = 2645.8; 50 x 28600 / 1080 = 1324.1
+        QCOMPARE(Rect(recs[0].As<U_EMRHEADER>().rclFrame), QRect(QPoint(0, 0), QPoint(2646, 1324)));
+        const auto texts = Texts(recs);
+        QCOMPARE(texts.size(), size_t(2));
+        QVERIFY(texts[1].Dx[0] > texts[0].Dx[0]);
+    }
+
     void saveToFile()
     {
         TProgList list;
