@@ -50,6 +50,10 @@ inline const QString GenPrgStpComment = QStringLiteral(" // Шаги прогр�
 // Step diagram
 inline const QString PictureFileError = QStringLiteral("Cannot create file \"%s\". %s");
 inline const QString PictureNoFonts = QStringLiteral("Cannot record text: no font system is running");
+inline const QString ToolDrawSynopsis = QStringLiteral("draw ФАЙЛ.qir [-o ФАЙЛ.emf] [--no-frame]");
+inline const QString ToolDrawHelp = QStringLiteral(
+    "Записывает диаграмму шагов всех программ как расширенный метафайл (EMF) в рамке,\n"
+    "как в окне просмотра; с --no-frame - без рамки. Без -o пишет в стандартный вывод.");
 
 // Main window
 inline const QString ProgsGroupCaption = QStringLiteral(" Программы ");

@@ -16,6 +16,7 @@ const TToolCommand Commands[] = {
     {u"gen", &Str::ToolGenSynopsis, &Str::ToolGenHelp, 1, true, RunGen},
     {u"check", &Str::ToolCheckSynopsis, &Str::ToolCheckHelp, 1, false, RunCheck},
     {u"dump", &Str::ToolDumpSynopsis, &Str::ToolDumpHelp, 1, false, RunDump},
+    {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, u"--no-frame", true},
 };
 
 void PrintText(FILE *Stream, const QString &Text)
@@ -77,6 +78,15 @@ void WriteOutput(const QByteArray &Data, const QString &Output)
         throw EFileError(Str::ToolStdoutError);
 }
 
+bool ToolNeedsFonts(const QString &Command)
+{
+    for (const TToolCommand &c : Commands) {
+        if (c.Name == Command)
+            return c.NeedsFonts;
+    }
+    return false;
+}
+
 int RunTool(const QStringList &Arguments)
 {
     if (Arguments.isEmpty())
@@ -115,6 +125,8 @@ int RunTool(const QStringList &Arguments)
                 return UsageError(Format(Str::ToolOptionNeedsFile, {arg}));
             args.Output = Arguments[++i];
             haveOutput = true;
+        } else if (!cmd->Switch.isEmpty() && arg == cmd->Switch) {
+            args.Switch = true;
         } else {
             return UsageError(Format(Str::ToolUnknownOption, {arg}));
         }

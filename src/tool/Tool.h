@@ -15,6 +15,7 @@ enum TExitCode { ExitOk = 0, ExitRejected = 1, ExitError = 2 };
 struct TToolArgs {
     QStringList Files; // the file arguments, in order
     QString Output;    // -o FILE; empty means standard output
+    bool Switch = false; // the command's on/off option was given
 };
 
 struct TToolCommand {
@@ -24,10 +25,15 @@ struct TToolCommand {
     int FileCount;    // exact number of file arguments
     bool TakesOutput; // accepts -o FILE
     int (*Run)(const TToolArgs &Args);
+    QStringView Switch = {}; // an on/off option the command accepts, or none
+    bool NeedsFonts = false; // measures text: needs a QGuiApplication
 };
 
 // The whole command line without the program name; returns the exit code.
 int RunTool(const QStringList &Arguments);
+// Whether the command named first on the command line measures text with
+// the platform's fonts, so that main must start a QGuiApplication.
+bool ToolNeedsFonts(const QString &Command);
 
 // Subcommands. Each raises EQirError for a file that cannot be opened,
 // created or written, and returns ExitRejected after the reader's message.
@@ -35,6 +41,7 @@ int RunNew(const TToolArgs &Args);
 int RunGen(const TToolArgs &Args);
 int RunCheck(const TToolArgs &Args);
 int RunDump(const TToolArgs &Args);
+int RunDraw(const TToolArgs &Args);
 
 // The readable listing that dump prints.
 QString DumpText(const TProgList &List);

@@ -1,0 +1,205 @@
+// qirtool draw from the outside: the real binary on real .qir files; the
+// .emf it writes is the picture the core records, read back by libuemf and
+// emf2svg. Bad arguments and bad files give one message and write nothing.
+
+#include "../core/EmfReaders.h"
+#include "Format.h"
+#include "Progs.h"
+#include "Strings.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace EmfRead;
+
+namespace {
+
+struct TRun {
+    int Code = -1;
+    QByteArray Out;
+    QString Err;
+};
+
+TRun Run(const QStringList &Args, const QString &Dir,
+         const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setWorkingDirectory(Dir);
+    p.setProcessEnvironment(Env);
+    p.start(QStringLiteral(QIRTOOL_PATH), Args);
+    TRun r;
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.Code = p.exitCode();
+    r.Out = p.readAllStandardOutput();
+    r.Err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray ReadFile(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Msg(const QString &Text)
+{
+    return QStringLiteral("qirtool: ") + Text + u'\n';
+}
+
+} // namespace
+
+class TstQirToolDraw : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    QString FQir;       // three programs: a red step, a blue step, a short one
+    QByteArray FFramed; // the core's own recording of it, framed and not
+    QByteArray FPlain;
+
+    QString Path(const QString &Name) const { return FDir.filePath(Name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        TProgList list;
+        list.NewDocument(QDate(2026, 12, 15));
+        list.Progs(0)->SetSteps(0, 0x80); // channel 1 "=>"
+        list.Add(std::make_unique<TProg>(3, QByteArray("b")));
+        list.Progs(1)->SetSteps(2, 0x11); // channel 4 "<="
+        list.Add(std::make_unique<TProg>(1, QByteArray("c")));
+        FQir = Path("set.qir");
+        list.SaveToFile(FQir);
+        list.Draw(true);
+        FFramed = list.Picture().Bytes();
+        list.Draw(false);
+        FPlain = list.Picture().Bytes();
+    }
+
+    void framed()
+    {
+        const QString out = Path("framed.emf");
+        const TRun run = Run({"draw", FQir, "-o", out}, FDir.path());
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
+        const QByteArray bytes = ReadFile(out);
+        QCOMPARE(bytes, FFramed);
+
+        QString error;
+        const auto recs = Records(bytes, &error);
+        QVERIFY2(!recs.empty(), qPrintable(error));
+        // 90 units high: 90 x 28600 / 1080 = 2383.3
+        QCOMPARE(Rect(recs[0].As<U_EMRHEADER>().rclFrame), QRect(QPoint(0, 0), QPoint(25400, 2383)));
+        QCOMPARE(Rectangles(recs).front(), QRect(QPoint(0, 0), QPoint(959, 89))); // the frame
+        const TSvg svg = Svg(out, Path("framed.svg"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(svg.Rects.size(), size_t(1 + 8 + 3 + 1));
+        QCOMPARE(svg.Texts.size(), size_t(3 + 12));
+        QCOMPARE(svg.Texts[1].Text, QStringLiteral("=> == == =="));
+        QCOMPARE(svg.Texts[1].Fill, QStringLiteral("#FF0000"));
+        QCOMPARE(svg.Texts[12].Text, QStringLiteral("== == == <="));
+        QCOMPARE(svg.Texts[12].Fill, QStringLiteral("#0000FF"));
+    }
+
+    void withoutFrame()
+    {
+        const QString out = Path("plain.emf");
+        const TRun run = Run({"draw", "--no-frame", FQir, "-o", out}, FDir.path());
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Err, QString());
+        const QByteArray bytes = ReadFile(out);
+        QCOMPARE(bytes, FPlain);
+        QString error;
+        const auto recs = Records(bytes, &error);
+        QVERIFY2(!recs.empty(), qPrintable(error));
+        QCOMPARE(Rectangles(recs).size(), size_t(8 + 3 + 1)); // the cells only
+    }
+
+    // Without -o the file goes to standard output; no display is needed,
+    // whatever platform the environment asks for.
+    void toStandardOutputWithoutDisplay()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        const TRun run = Run({"draw", FQir}, FDir.path(), env);
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.Out, FFramed);
+    }
+
+    void help()
+    {
+        TRun run = Run({"draw", "--help"}, FDir.path());
+        QCOMPARE(run.Code, 0);
+        QVERIFY(run.Out.startsWith(("  qirtool " + Str::ToolDrawSynopsis + u'\n').toUtf8()));
+        run = Run({"--help"}, FDir.path());
+        QVERIFY(QString::fromUtf8(run.Out).contains("  qirtool " + Str::ToolDrawSynopsis + u'\n'));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file") << QStringList{"draw", "-o", "x.emf"}
+                                 << Format(Str::ToolWrongArgCount, {QStringLiteral("draw")});
+        QTest::newRow("two files") << QStringList{"draw", "a.qir", "b.qir"}
+                                   << Format(Str::ToolWrongArgCount, {QStringLiteral("draw")});
+        QTest::newRow("unknown option") << QStringList{"draw", "a.qir", "--frame"}
+                                        << Format(Str::ToolUnknownOption, {QStringLiteral("--frame")});
+        QTest::newRow("-o without name") << QStringList{"draw", "a.qir", "-o"}
+                                         << Format(Str::ToolOptionNeedsFile, {QStringLiteral("-o")});
+        QTest::newRow("--no-frame belongs to draw") << QStringList{"gen", "a.qir", "--no-frame"}
+                                                    << Format(Str::ToolUnknownOption, {QStringLiteral("--no-frame")});
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const TRun run = Run(args, dir.path());
+        QCOMPARE(run.Code, 2);
+        QCOMPARE(run.Out, QByteArray());
+        QCOMPARE(run.Err, Msg(message) + Msg(Str::ToolSeeHelp));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void fileErrors()
+    {
+        QTemporaryDir dir;
+        const QString never = dir.filePath("never.emf");
+        const QString missing = dir.filePath("missing.qir");
+        TRun run = Run({"draw", missing, "-o", never}, dir.path());
+        QCOMPARE(run.Code, 2);
+        QCOMPARE(run.Err, Msg(Format(Str::FileOpenError, {missing})));
+
+        const QString bad = dir.filePath("bad.qir");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(256, 'x'));
+        f.close();
+        run = Run({"draw", bad, "-o", never}, dir.path());
+        QCOMPARE(run.Code, 1);
+        QCOMPARE(run.Err, Msg(Format(Str::FileFormatError1, {bad})));
+
+        const QString noFolder = dir.filePath("no/such/folder.emf");
+        run = Run({"draw", FQir, "-o", noFolder}, dir.path());
+        QCOMPARE(run.Code, 2);
+        QVERIFY2(run.Err.startsWith("qirtool: ") && run.Err.count(u'\n') == 1, qPrintable(run.Err));
+
+        // The document is never overwritten by its own picture.
+        const QByteArray before = ReadFile(FQir);
+        run = Run({"draw", FQir, "-o", FQir}, dir.path());
+        QCOMPARE(run.Code, 2);
+        QCOMPARE(run.Err, Msg(Format(Str::ToolSameFile, {FQir})));
+        QCOMPARE(ReadFile(FQir), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"bad.qir"}));
+    }
+};
+
+QTEST_MAIN(TstQirToolDraw)
+#include "tst_qirtool_draw.moc"
