@@ -148,7 +148,7 @@ private slots:
         }
         for (int i = 0; i < 8; ++i) // cells shrunk by one: x 97..190 + 96 i, y 19..34
             QCOMPARE(svg.Rects[size_t(i) + 1].Rect, QRectF(97 + 96 * i, 19, 93, 15));
-        QCOMPARE(svg.Rects.back().Rect.right(), 863.0 - 1);
+        QCOMPARE(svg.Rects.back().Rect.right(), 863.0 - 1); // the last cell ends before x 863
 
         QCOMPARE(svg.Texts.size(), size_t(9));
         QCOMPARE(svg.Texts[0].Text, QStringLiteral("0"));
