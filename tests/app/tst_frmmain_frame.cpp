@@ -16,6 +16,8 @@
 
 #include <stdexcept>
 
+Q_DECLARE_METATYPE(TFileDialogKind)
+
 // Throws from its event handler, as a failing command does.
 class TThrower : public QObject {
 public:
@@ -280,7 +282,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(TFileDialogKind)
 
 QIR_APP_TEST_MAIN(TstFrmMainFrame)
 #include "tst_frmmain_frame.moc"
