@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
           libuemf-dev fonts-liberation fonts-dejavu-core)
-test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps imagemagick emf2svg librsvg2-bin
+test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils imagemagick emf2svg librsvg2-bin
            libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl)
 
 pkgs=("${run_pkgs[@]}")
