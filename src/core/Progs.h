@@ -168,7 +168,8 @@ public:
     // Step diagram: Draw records all programs into Picture, one row per
     // program and one cell per step; with ToScreen the picture gets a
     // one-unit black frame. Picture stays owned by the set.
-    virtual void Draw(bool ToScreen);
+    // Not virtual: out of the vtable, Qt Gui stays out of programs that never draw.
+    void Draw(bool ToScreen);
     const TEmfPicture &Picture() const { return FEMF; }
 
 private:
