@@ -54,6 +54,7 @@ inline const QString ToolDrawSynopsis = QStringLiteral("draw ФАЙЛ.qir [-o Ф
 inline const QString ToolDrawHelp = QStringLiteral(
     "Записывает диаграмму шагов всех программ как расширенный метафайл (EMF) в рамке,\n"
     "как в окне просмотра; с --no-frame - без рамки. Без -o пишет в стандартный вывод.");
+inline const QString ToolDrawHelperError = QStringLiteral("Не удалось запустить %s: %s");
 
 // Main window
 inline const QString ProgsGroupCaption = QStringLiteral(" Программы ");

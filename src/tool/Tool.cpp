@@ -16,7 +16,7 @@ const TToolCommand Commands[] = {
     {u"gen", &Str::ToolGenSynopsis, &Str::ToolGenHelp, 1, true, RunGen},
     {u"check", &Str::ToolCheckSynopsis, &Str::ToolCheckHelp, 1, false, RunCheck},
     {u"dump", &Str::ToolDumpSynopsis, &Str::ToolDumpHelp, 1, false, RunDump},
-    {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, u"--no-frame", true},
+    {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, u"--no-frame"},
 };
 
 void PrintText(FILE *Stream, const QString &Text)
@@ -76,15 +76,6 @@ void WriteOutput(const QByteArray &Data, const QString &Output)
     if (std::fwrite(Data.constData(), 1, size_t(Data.size()), stdout) != size_t(Data.size())
         || std::fflush(stdout) != 0 || std::ferror(stdout))
         throw EFileError(Str::ToolStdoutError);
-}
-
-bool ToolNeedsFonts(const QString &Command)
-{
-    for (const TToolCommand &c : Commands) {
-        if (c.Name == Command)
-            return c.NeedsFonts;
-    }
-    return false;
 }
 
 int RunTool(const QStringList &Arguments)

@@ -26,14 +26,10 @@ struct TToolCommand {
     bool TakesOutput; // accepts -o FILE
     int (*Run)(const TToolArgs &Args);
     QStringView Switch = {}; // an on/off option the command accepts, or none
-    bool NeedsFonts = false; // measures text: needs a QGuiApplication
 };
 
 // The whole command line without the program name; returns the exit code.
 int RunTool(const QStringList &Arguments);
-// Whether the command named first on the command line measures text with
-// the platform's fonts, so that main must start a QGuiApplication.
-bool ToolNeedsFonts(const QString &Command);
 
 // Subcommands. Each raises EQirError for a file that cannot be opened,
 // created or written, and returns ExitRejected after the reader's message.
@@ -41,6 +37,8 @@ int RunNew(const TToolArgs &Args);
 int RunGen(const TToolArgs &Args);
 int RunCheck(const TToolArgs &Args);
 int RunDump(const TToolArgs &Args);
+// Draws in qirtool-draw (ToolDraw.cpp); qirtool runs qirtool-draw for it
+// (ToolDrawExec.cpp), so that Qt Gui is loaded only for drawing.
 int RunDraw(const TToolArgs &Args);
 
 // The readable listing that dump prints.

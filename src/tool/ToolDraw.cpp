@@ -1,5 +1,7 @@
 // The subcommand draw: the step diagram of a program-set file as an
 // enhanced metafile, the same picture the preview window shows and saves.
+// Linked into qirtool-draw only; qirtool hands draw over to it
+// (ToolDrawExec.cpp), so that its other commands start without Qt Gui.
 
 #include "Tool.h"
 
@@ -8,9 +10,35 @@
 #include "Strings.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The tool speaks only through its own "qirtool:" lines; notes that the
+// platform's start-up prints (a missing runtime folder, say) would break
+// the silence of a successful run. Critical errors still get through.
+void QuietPlatformNotes(QtMsgType Type, const QMessageLogContext &Context, const QString &Message)
+{
+    if (Type == QtCriticalMsg || Type == QtFatalMsg)
+        std::fputs(qPrintable(qFormatLogMessage(Type, Context, Message) + u'\n'), stderr);
+}
+
+} // namespace
 
 int RunDraw(const TToolArgs &Args)
 {
+    // Measuring text needs the platform's fonts, which come with a
+    // QGuiApplication; the offscreen platform needs no display, and the
+    // result must not depend on one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietPlatformNotes);
+    char name[] = "qirtool";
+    char *argv[] = {name, nullptr};
+    int argc = 1;
+    QGuiApplication app(argc, argv);
+
     const QString &in = Args.Files[0];
     TProgList list;
     if (!LoadSet(list, in))

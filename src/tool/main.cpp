@@ -2,41 +2,19 @@
 
 #include "Tool.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QString>
 
-#include <cstdio>
-#include <memory>
-
-namespace {
-
-// The tool speaks only through its own "qirtool:" lines; notes that the
-// platform's start-up prints (a missing runtime folder, say) would break
-// the silence of a successful run. Critical errors still get through.
-void QuietPlatformNotes(QtMsgType Type, const QMessageLogContext &Context, const QString &Message)
-{
-    if (Type == QtCriticalMsg || Type == QtFatalMsg)
-        std::fputs(qPrintable(qFormatLogMessage(Type, Context, Message) + u'\n'), stderr);
-}
-
-} // namespace
+#include <clocale>
 
 int main(int argc, char **argv)
 {
-    // A command that measures text needs the platform's fonts, which come
-    // with a QGuiApplication; the offscreen platform needs no display, and
-    // the result must not depend on one. The other commands start faster
-    // without it.
-    std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && ToolNeedsFonts(QString::fromLocal8Bit(argv[1]))) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(QuietPlatformNotes);
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    QStringList args = QCoreApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
+    // No QCoreApplication: files and code pages need none, and the tool
+    // starts faster without one. Only draw starts a QGuiApplication, and
+    // it does so itself. The locale, which the application object would
+    // set, still picks the language of system error texts.
+    std::setlocale(LC_ALL, "");
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     return RunTool(args);
 }

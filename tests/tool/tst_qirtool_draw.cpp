@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace EmfRead;
 
 namespace {
@@ -23,12 +25,13 @@ struct TRun {
 };
 
 TRun Run(const QStringList &Args, const QString &Dir,
-         const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment())
+         const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment(),
+         const QString &Program = QStringLiteral(QIRTOOL_PATH))
 {
     QProcess p;
     p.setWorkingDirectory(Dir);
     p.setProcessEnvironment(Env);
-    p.start(QStringLiteral(QIRTOOL_PATH), Args);
+    p.start(Program, Args);
     TRun r;
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
         return r;
@@ -198,6 +201,44 @@ private slots:
         QCOMPARE(run.Err, Msg(Format(Str::ToolSameFile, {FQir})));
         QCOMPARE(ReadFile(FQir), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"bad.qir"}));
+    }
+
+    // qirtool hands draw to the drawing program beside it; the job arrives
+    // whole, also with file names that look like options.
+    void namesLikeOptionsReachTheDrawing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(FQir, dir.filePath("-set.qir")));
+        const TRun run = Run({"draw", "--no-frame", "-o", "-plain.emf", "--", "-set.qir"}, dir.path());
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(ReadFile(dir.filePath("-plain.emf")), FPlain);
+    }
+
+    // A qirtool without its drawing program still does everything else, and
+    // draw says what is missing.
+    void withoutTheDrawingProgram()
+    {
+        QTemporaryDir dir;
+        const QString tool = dir.filePath("qirtool");
+        QVERIFY(QFile::copy(QStringLiteral(QIRTOOL_PATH), tool));
+        const auto env = QProcessEnvironment::systemEnvironment();
+
+        TRun run = Run({"--help"}, dir.path(), env, tool);
+        QCOMPARE(run.Code, 0);
+        QVERIFY(QString::fromUtf8(run.Out).contains("  qirtool " + Str::ToolDrawSynopsis + u'\n'));
+        run = Run({"check", FQir}, dir.path(), env, tool);
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
+        run = Run({"draw", "--help"}, dir.path(), env, tool);
+        QCOMPARE(run.Code, 0);
+        QVERIFY(run.Out.startsWith(("  qirtool " + Str::ToolDrawSynopsis + u'\n').toUtf8()));
+
+        run = Run({"draw", FQir, "-o", "out.emf"}, dir.path(), env, tool);
+        QCOMPARE(run.Code, 2);
+        QCOMPARE(run.Out, QByteArray());
+        QCOMPARE(run.Err, Msg(Format(Str::ToolDrawHelperError, {dir.filePath("qirtool-draw"), qt_error_string(ENOENT)})));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"qirtool"}));
     }
 };
 
