@@ -8,12 +8,23 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
 namespace {
 
-const char Hex[] = "0123456789ABCDEF";
+constexpr char Hex[] = "0123456789ABCDEF";
+
+// "0xHH," for every byte value, padded to eight characters so that one
+// eight-byte copy writes a step: the steps array is nearly all of a large
+// header.
+constexpr auto StepItems = [] {
+    std::array<std::array<char, 8>, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[size_t(b)] = {'0', 'x', Hex[b >> 4], Hex[b & 0xF], ',', ' ', ' ', ' '};
+    return t;
+}();
 
 // Makes one line of user text safe to stand behind "//": control characters
 // (a CR or LF byte would end the comment early) become spaces, and a line
@@ -234,18 +245,16 @@ QByteArray TProgList::GenSrcFileBytes() const
             const TProg &prog = *FItems[size_t(k)];
             *p++ = ' ';
             *p++ = ' ';
-            bool first = true;
+            // Every item with its comma; the last one keeps it only when
+            // another program follows. Each copy writes three characters
+            // beyond its item; the room for the comma and "  // " that
+            // follow takes them, and they are overwritten.
             for (uint8_t b : prog.StepBytes()) {
-                if (!first)
-                    *p++ = ',';
-                first = false;
-                *p++ = '0';
-                *p++ = 'x';
-                *p++ = Hex[b >> 4];
-                *p++ = Hex[b & 0xF];
+                std::memcpy(p, StepItems[b].data(), 8);
+                p += 5;
             }
-            if (StepsComma(*this, k))
-                *p++ = ',';
+            if (!prog.StepBytes().empty() && !StepsComma(*this, k))
+                --p;
             std::memcpy(p, "  // ", 5);
             p = AppendSafeName(p + 5, prog.Hint());
             *p++ = '\r';

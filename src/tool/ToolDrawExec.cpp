@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ int RunDraw(const TToolArgs &Args)
         execv(argv[0], argv.data());
         err = errno;
     }
+    std::setlocale(LC_ALL, ""); // the system's error text in the user's language
     PrintMessage(Format(Str::ToolDrawHelperError, {QString::fromLocal8Bit(helper), qt_error_string(err)}));
     return ExitError;
 }

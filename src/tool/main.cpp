@@ -4,15 +4,12 @@
 
 #include <QString>
 
-#include <clocale>
-
 int main(int argc, char **argv)
 {
     // No QCoreApplication: files and code pages need none, and the tool
     // starts faster without one. Only draw starts a QGuiApplication, and
-    // it does so itself. The locale, which the application object would
-    // set, still picks the language of system error texts.
-    std::setlocale(LC_ALL, "");
+    // it does so itself. No setlocale either: nothing these commands print
+    // depends on the C library's locale, and loading it costs every run.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
