@@ -231,6 +231,7 @@ QByteArray TProgList::GenSrcFileBytes() const
     QStringList head;
     GenHead(*this, head);
     QByteArray out = HeaderFileBytes(head);
+    const QByteArray tail = HeaderFileBytes(GenTail(*this));
 
     // The steps array straight into bytes: at the format's limit it is most
     // of the file, and the command line makes it on every build.
@@ -239,6 +240,9 @@ QByteArray TProgList::GenSrcFileBytes() const
         for (const auto &prog : FItems)
             size += 2 + 5 * qsizetype(prog->StepCount()) + 1 + 5 + prog->Hint().size() + 1 + 2;
         const qsizetype start = out.size();
+        // Room for the tail too, so the buffer is never moved (and its
+        // pages never touched twice) on the way.
+        out.reserve(size + tail.size());
         out.resize(size);
         char *p = out.data() + start;
         for (int k = 0; k < Count(); ++k) {
@@ -268,7 +272,7 @@ QByteArray TProgList::GenSrcFileBytes() const
         out += HeaderFileBytes(lines);
     }
 
-    out += HeaderFileBytes(GenTail(*this));
+    out += tail;
     return out;
 }
 
