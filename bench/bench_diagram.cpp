@@ -3,7 +3,7 @@
 // and one repaint of the preview window (635 x 566) from the recording.
 // The "bytes" counter is the size of the .emf file.
 
-#include "Progs.h"
+#include "BenchSets.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,21 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-static void fill(TProgList &list, int progs, int steps)
-{
-    list.Clear();
-    for (int k = 0; k < progs; ++k) {
-        auto p = std::make_unique<TProg>(steps, QByteArray("p"));
-        for (int i = 0; i < steps; ++i)
-            p->SetSteps(i, uint8_t(k * 31 + i * 7));
-        list.Add(std::move(p));
-    }
-}
-
 static void BM_Draw(benchmark::State &state)
 {
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         list.Draw(true);
         benchmark::DoNotOptimize(list.Picture().Bytes().constData());
@@ -39,7 +28,7 @@ BENCHMARK(BM_Draw)->Args({99, 99})->Unit(benchmark::kMillisecond);
 static void BM_DrawAndSave(benchmark::State &state)
 {
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     QTemporaryDir dir;
     const QString path = dir.filePath("diagram.emf");
     for (auto _ : state) {
@@ -53,7 +42,7 @@ BENCHMARK(BM_DrawAndSave)->Args({99, 99})->Unit(benchmark::kMillisecond);
 static void BM_PlayPreviewWindow(benchmark::State &state)
 {
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     list.Draw(true);
     QImage window(635, 566, QImage::Format_RGB32);
     for (auto _ : state) {

@@ -3,30 +3,18 @@
 // makes it safe: the temporary file, the flush to disk and the rename.
 
 #include "Ansi.h"
-#include "Progs.h"
+#include "BenchSets.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-static void fill(TProgList &list, int progs, int steps)
-{
-    list.NewDocument(QDate(2026, 12, 15));
-    list.Clear();
-    for (int k = 0; k < progs; ++k) {
-        auto p = std::make_unique<TProg>(steps, ToAnsi(QString(28, QChar(0x0416))));
-        for (int i = 0; i < steps; ++i)
-            p->SetSteps(i, uint8_t(k * 31 + i * 7));
-        list.Add(std::move(p));
-    }
-}
 
 static void BM_SaveToFile(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("set.qir");
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         list.SaveToFile(name);
 }
@@ -37,7 +25,7 @@ static void BM_LoadFromFile(benchmark::State &state)
     QTemporaryDir dir;
     const QString name = dir.filePath("set.qir");
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     list.SaveToFile(name);
     for (auto _ : state) {
         if (!list.LoadFromFile(name, {}))

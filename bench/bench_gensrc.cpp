@@ -2,26 +2,14 @@
 // Cyrillic names, and the file format's 255 x 255.
 
 #include "Ansi.h"
-#include "Progs.h"
+#include "BenchSets.h"
 
 #include <benchmark/benchmark.h>
-
-static void fill(TProgList &list, int progs, int steps)
-{
-    list.NewDocument(QDate(2026, 12, 15));
-    list.Clear();
-    for (int k = 0; k < progs; ++k) {
-        auto p = std::make_unique<TProg>(steps, ToAnsi(QString(28, QChar(0x0416))));
-        for (int i = 0; i < steps; ++i)
-            p->SetSteps(i, uint8_t(k * 31 + i * 7));
-        list.Add(std::move(p));
-    }
-}
 
 static void BM_GenSrc(benchmark::State &state)
 {
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     QStringList items;
     for (auto _ : state) {
         list.GenSrc(items);
@@ -33,7 +21,7 @@ BENCHMARK(BM_GenSrc)->Args({99, 99})->Args({255, 255})->Unit(benchmark::kMicrose
 static void BM_GenSrcAndBytes(benchmark::State &state)
 {
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     QStringList items;
     for (auto _ : state) {
         list.GenSrc(items);
@@ -47,7 +35,7 @@ BENCHMARK(BM_GenSrcAndBytes)->Args({99, 99})->Args({255, 255})->Unit(benchmark::
 static void BM_GenSrcFileBytes(benchmark::State &state)
 {
     TProgList list;
-    fill(list, int(state.range(0)), int(state.range(1)));
+    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         QByteArray bytes = list.GenSrcFileBytes();
         benchmark::DoNotOptimize(bytes);

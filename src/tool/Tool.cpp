@@ -5,6 +5,8 @@
 #include "Progs.h"
 #include "Strings.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -64,6 +66,18 @@ void PrintMessage(const QString &Message)
 bool LoadSet(TProgList &List, const QString &FileName)
 {
     return List.LoadFromFile(FileName, [](const QString &Message) { PrintMessage(Message); });
+}
+
+int LoadInputForOutput(TProgList &List, const TToolArgs &Args)
+{
+    const QString &in = Args.Files[0];
+    if (!LoadSet(List, in))
+        return ExitRejected;
+    if (!Args.Output.isEmpty() && QFileInfo(Args.Output) == QFileInfo(in)) {
+        PrintMessage(Format(Str::ToolSameFile, {Args.Output}));
+        return ExitError;
+    }
+    return ExitOk;
 }
 
 void WriteOutput(const QByteArray &Data, const QString &Output)

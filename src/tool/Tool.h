@@ -49,6 +49,10 @@ void PrintMessage(const QString &Message);
 // Reads FileName into List; false (after printing the reader's message)
 // when the file is rejected.
 bool LoadSet(TProgList &List, const QString &FileName);
+// Reads the input of a command that writes another file: ExitOk, or the
+// exit code after the message when the input is rejected or -o names the
+// input itself (writing over it would lose the document).
+int LoadInputForOutput(TProgList &List, const TToolArgs &Args);
 // Data to the file Output (replaced only when complete) or, when Output is
 // empty, to standard output in one write.
 void WriteOutput(const QByteArray &Data, const QString &Output);

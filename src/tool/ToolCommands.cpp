@@ -27,15 +27,9 @@ int RunNew(const TToolArgs &Args)
 
 int RunGen(const TToolArgs &Args)
 {
-    const QString &in = Args.Files[0];
     TProgList list;
-    if (!LoadSet(list, in))
-        return ExitRejected;
-    // Writing the header over the document it came from would lose the document.
-    if (!Args.Output.isEmpty() && QFileInfo(Args.Output) == QFileInfo(in)) {
-        PrintMessage(Format(Str::ToolSameFile, {Args.Output}));
-        return ExitError;
-    }
+    if (const int code = LoadInputForOutput(list, Args); code != ExitOk)
+        return code;
     WriteOutput(list.GenSrcFileBytes(), Args.Output);
     return ExitOk;
 }

@@ -5,11 +5,8 @@
 
 #include "Tool.h"
 
-#include "Format.h"
 #include "Progs.h"
-#include "Strings.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -39,15 +36,9 @@ int RunDraw(const TToolArgs &Args)
     int argc = 1;
     QGuiApplication app(argc, argv);
 
-    const QString &in = Args.Files[0];
     TProgList list;
-    if (!LoadSet(list, in))
-        return ExitRejected;
-    // Writing the picture over the document it came from would lose the document.
-    if (!Args.Output.isEmpty() && QFileInfo(Args.Output) == QFileInfo(in)) {
-        PrintMessage(Format(Str::ToolSameFile, {Args.Output}));
-        return ExitError;
-    }
+    if (const int code = LoadInputForOutput(list, Args); code != ExitOk)
+        return code;
     list.Draw(!Args.Switch); // framed unless --no-frame
     WriteOutput(list.Picture().Bytes(), Args.Output);
     return ExitOk;
