@@ -70,6 +70,18 @@ void SetHint(QObject *Control, const QString &Hint)
     }
 }
 
+// The open and Save As dialogs: .qir files, starting in the executable's
+// folder while the document is untitled.
+TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
+{
+    TFileDialogRequest request;
+    request.Kind = Kind;
+    request.Filter = Str::QirFileFilter;
+    request.DefaultSuffix = Str::QirDefaultExt;
+    request.Directory = FileName == Str::Untitled ? QCoreApplication::applicationDirPath() : QString();
+    return request;
+}
+
 void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)
 {
     Canvas.save();
@@ -377,12 +389,7 @@ void TfrmMain::FileDoOpen()
     CloseProgEditor();
     if (!CheckFileSave())
         return;
-    const bool untitled = FFileName == Str::Untitled;
-    TFileDialogRequest request;
-    request.Kind = TFileDialogKind::Open;
-    request.Filter = Str::QirFileFilter;
-    request.DefaultSuffix = Str::QirDefaultExt;
-    request.Directory = untitled ? QCoreApplication::applicationDirPath() : QString();
+    TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FFileName);
     request.FileName = FFileName;
     const std::optional<QString> name = FDialogs.FileName(this, request);
     if (!name)
@@ -418,12 +425,7 @@ bool TfrmMain::FileDoSave()
 
 bool TfrmMain::FileDoSaveAs()
 {
-    const bool untitled = FFileName == Str::Untitled;
-    TFileDialogRequest request;
-    request.Kind = TFileDialogKind::SaveAs;
-    request.Filter = Str::QirFileFilter;
-    request.DefaultSuffix = Str::QirDefaultExt;
-    request.Directory = untitled ? QCoreApplication::applicationDirPath() : QString();
+    TFileDialogRequest request = QirFileRequest(TFileDialogKind::SaveAs, FFileName);
     request.FileName = QFileInfo(FFileName).fileName();
     const std::optional<QString> name = FDialogs.FileName(this, request);
     if (!name)
