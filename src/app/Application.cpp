@@ -3,7 +3,13 @@
 #include "Dialogs.h"
 #include "Errors.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance()) {}
+#include <QIcon>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
+{
+    // Every window's icon, and the one the About box shows.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/qirprog.png")));
+}
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)
 {

@@ -8,6 +8,8 @@
 #include "Format.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "UfrmAbout.h"
+#include "UfrmPreview.h"
 #include "ui_UfrmMain.h"
 
 #include <QCloseEvent>
@@ -203,12 +205,14 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     connect(ui->btnStepMoveUp, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveUpClick));
     connect(ui->btnStepMoveDown, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveDownClick));
 
-    // Toolbar commands; preview, file options, code generation and the
-    // About box come with their own windows.
+    // Toolbar commands; file options and code generation come with their
+    // own windows.
     connect(ui->btnFileNew, &QAction::triggered, this, command(&TfrmMain::btnFileNewClick));
     connect(ui->btnFileOpen, &QAction::triggered, this, command(&TfrmMain::btnFileOpenClick));
     connect(ui->btnFileSave, &QAction::triggered, this, command(&TfrmMain::btnFileSaveClick));
     connect(ui->btnFileSaveAs, &QAction::triggered, this, command(&TfrmMain::btnFileSaveAsClick));
+    connect(ui->btnPreview, &QAction::triggered, this, command(&TfrmMain::btnPreviewClick));
+    connect(ui->btnAbout, &QAction::triggered, this, command(&TfrmMain::btnAboutClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
 
     FormCreate();
@@ -268,6 +272,16 @@ void TfrmMain::LoadTexts()
 }
 
 // ---------------------------------------------------------------- frame
+
+void TfrmMain::btnPreviewClick()
+{
+    ShowPreview(*FProgList, FDialogs, this);
+}
+
+void TfrmMain::btnAboutClick()
+{
+    ShowAbout();
+}
 
 void TfrmMain::FormCreate()
 {

@@ -59,6 +59,8 @@ private:
     void btnFileOpenClick() { FileDoOpen(); }
     void btnFileSaveClick() { FileDoSave(); }
     void btnFileSaveAsClick() { FileDoSaveAs(); }
+    void btnPreviewClick();
+    void btnAboutClick();
     void btnExitClick();
 
     // Programs grid.

@@ -1,0 +1,121 @@
+#include "PictureExport.h"
+
+#include "EmfPicture.h"
+#include "Errors.h"
+#include "Format.h"
+#include "SaveFile.h"
+#include "Strings.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <cerrno>
+
+namespace {
+
+using Dev = TEmfReferenceDevice;
+
+// 96 pixels per inch in the unit PNG stores.
+constexpr int DotsPerMeter = 3780;
+
+QByteArray SvgBytes(const TEmfPicture &Picture)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&out);
+    svg.setSize(QSize(Picture.Width(), Picture.Height()));
+    svg.setViewBox(QRect(0, 0, Picture.Width(), Picture.Height()));
+    svg.setResolution(Dev::PixelsPerInch);
+    svg.setTitle(Str::AppTitle);
+    svg.setDescription(QString());
+    QPainter painter;
+    if (!painter.begin(&svg))
+        throw EQirError(qt_error_string(EIO));
+    Picture.Play(painter);
+    painter.end();
+    return out.data();
+}
+
+QByteArray PdfBytes(const TEmfPicture &Picture)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&out);
+    pdf.setCreator(Str::AppTitle);
+    pdf.setResolution(Dev::PixelsPerInch);
+    // One page exactly the picture's size, without margins.
+    const QSizeF inches(double(Picture.Width()) / Dev::PixelsPerInch, double(Picture.Height()) / Dev::PixelsPerInch);
+    const QPageSize page(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF())))
+        throw EQirError(qt_error_string(EINVAL));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        throw EQirError(qt_error_string(EIO));
+    Picture.Play(painter);
+    painter.end();
+    return out.data();
+}
+
+QByteArray PngBytes(const TEmfPicture &Picture)
+{
+    QImage image(Picture.Width(), Picture.Height(), QImage::Format_RGB32);
+    if (image.isNull())
+        throw EQirError(qt_error_string(ENOMEM));
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(DotsPerMeter);
+    image.setDotsPerMeterY(DotsPerMeter);
+    {
+        QPainter painter(&image);
+        Picture.Play(painter);
+    }
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "png");
+    if (!writer.write(image))
+        throw EQirError(writer.errorString());
+    return out.data();
+}
+
+} // namespace
+
+TPictureFormat PictureFormatOf(const QString &FileName)
+{
+    const QString ext = QFileInfo(FileName).suffix().toLower();
+    if (ext == u"svg")
+        return TPictureFormat::Svg;
+    if (ext == u"pdf")
+        return TPictureFormat::Pdf;
+    if (ext == u"png")
+        return TPictureFormat::Png;
+    return TPictureFormat::Emf;
+}
+
+QByteArray PictureBytes(const TEmfPicture &Picture, TPictureFormat Format)
+{
+    switch (Format) {
+    case TPictureFormat::Svg: return SvgBytes(Picture);
+    case TPictureFormat::Pdf: return PdfBytes(Picture);
+    case TPictureFormat::Png: return PngBytes(Picture);
+    case TPictureFormat::Emf: break;
+    }
+    return Picture.Bytes();
+}
+
+void SavePictureAs(const TEmfPicture &Picture, const QString &FileName)
+{
+    QByteArray bytes;
+    try {
+        bytes = PictureBytes(Picture, PictureFormatOf(FileName));
+    } catch (const EQirError &e) {
+        throw EFileError(Format(PictureSaveErrorTexts().CreateError, {FileName, e.message()}));
+    }
+    SaveBytesToFile(FileName, bytes, PictureSaveErrorTexts());
+}
