@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Ansi.h"
 #include "DrawGrid.h"
+#include "PaintCounter.h"
 #include "Progs.h"
 #include "UfrmMain.h"
 
@@ -15,34 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Counts the paints a widget receives.
-class TPaintCounter : public QObject {
-public:
-    explicit TPaintCounter(QWidget *W) { W->installEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
-
-// Runs the event loop until every counter has seen one more paint.
-void WaitForPaint(std::initializer_list<std::pair<TPaintCounter *, int>> Before)
-{
-    for (;;) {
-        QCoreApplication::processEvents();
-        bool all = true;
-        for (const auto &[counter, count] : Before)
-            all = all && counter->Count > count;
-        if (all)
-            return;
-    }
-}
 
 struct TBenchEditor {
     QTemporaryDir Dir;
