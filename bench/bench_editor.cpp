@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Ansi.h"
 #include "DrawGrid.h"
+#include "OffscreenMain.h"
 #include "PaintCounter.h"
 #include "Progs.h"
 #include "UfrmMain.h"
@@ -78,11 +79,5 @@ BENCHMARK(BM_SelectProgram)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<TApplication>(argc, argv);
 }

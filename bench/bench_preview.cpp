@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "BenchSets.h"
 #include "Dialogs.h"
+#include "OffscreenMain.h"
 #include "PaintCounter.h"
 #include "UfrmPreview.h"
 
@@ -77,11 +78,5 @@ BENCHMARK(BM_PreviewRepaintMiddle)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<TApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "Ansi.h"
 #include "Dialogs.h"
 #include "DrawGrid.h"
+#include "FormFont.h"
 #include "Format.h"
 #include "Progs.h"
 #include "Strings.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -122,10 +122,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), FDialogs(Dialogs)
 {
     ui->setupUi(this);
-    // Where that face is missing, one with Arial's metrics stands in.
-    const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
-                                                                                  : QStringLiteral("Arial");
-    setFont(QFont(face, 8));
+    setFont(FormFont(QStringLiteral("MS Sans Serif"), 8));
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(ClientWidth, ClientHeight);
 

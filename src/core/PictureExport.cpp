@@ -25,6 +25,14 @@ using Dev = TEmfReferenceDevice;
 // 96 pixels per inch in the unit PNG stores.
 constexpr int DotsPerMeter = 3780;
 
+void PlayOnto(QPaintDevice &Device, const TEmfPicture &Picture)
+{
+    QPainter painter;
+    if (!painter.begin(&Device))
+        throw EQirError(qt_error_string(EIO));
+    Picture.Play(painter);
+}
+
 QByteArray SvgBytes(const TEmfPicture &Picture)
 {
     QBuffer out;
@@ -36,11 +44,7 @@ QByteArray SvgBytes(const TEmfPicture &Picture)
     svg.setResolution(Dev::PixelsPerInch);
     svg.setTitle(Str::AppTitle);
     svg.setDescription(QString());
-    QPainter painter;
-    if (!painter.begin(&svg))
-        throw EQirError(qt_error_string(EIO));
-    Picture.Play(painter);
-    painter.end();
+    PlayOnto(svg, Picture);
     return out.data();
 }
 
@@ -51,16 +55,14 @@ QByteArray PdfBytes(const TEmfPicture &Picture)
     QPdfWriter pdf(&out);
     pdf.setCreator(Str::AppTitle);
     pdf.setResolution(Dev::PixelsPerInch);
-    // One page exactly the picture's size, without margins.
+    // One page of the picture's size without margins. Qt keeps page sizes
+    // in whole points, which may add less than a point of white at the
+    // right and bottom.
     const QSizeF inches(double(Picture.Width()) / Dev::PixelsPerInch, double(Picture.Height()) / Dev::PixelsPerInch);
     const QPageSize page(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch);
     if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF())))
         throw EQirError(qt_error_string(EINVAL));
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        throw EQirError(qt_error_string(EIO));
-    Picture.Play(painter);
-    painter.end();
+    PlayOnto(pdf, Picture);
     return out.data();
 }
 
@@ -72,10 +74,7 @@ QByteArray PngBytes(const TEmfPicture &Picture)
     image.fill(Qt::white);
     image.setDotsPerMeterX(DotsPerMeter);
     image.setDotsPerMeterY(DotsPerMeter);
-    {
-        QPainter painter(&image);
-        Picture.Play(painter);
-    }
+    PlayOnto(image, Picture);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QImageWriter writer(&out, "png");

@@ -17,7 +17,7 @@ TPictureFormat PictureFormatOf(const QString &FileName);
 
 // The picture at its own size, one drawing unit per pixel at 96 pixels per
 // inch: the .emf bytes as recorded, an SVG document, a one-page PDF whose
-// page is the picture, or a PNG image. EQirError with the reason when the
+// page is the picture (rounded up to whole points), or a PNG image. EQirError with the reason when the
 // format cannot be made (no memory for the image, say).
 QByteArray PictureBytes(const TEmfPicture &Picture, TPictureFormat Format);
 
