@@ -1,7 +1,7 @@
 #include "UfrmPreview.h"
 
-#include "Dialogs.h"
 #include "Application.h"
+#include "Dialogs.h"
 #include "FormFont.h"
 #include "PictureExport.h"
 #include "Progs.h"
@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,7 +37,6 @@ TfrmPreview::TfrmPreview(TDialogs &Dialogs, QWidget *Owner)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setFont(FormFont(QStringLiteral("Tahoma"), 8));
-    setSizeGripEnabled(false);
     resize(635, 566);
 
     ui->PaintBox1->move(-PaintBoxOffset, -PaintBoxOffset);

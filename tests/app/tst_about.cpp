@@ -201,8 +201,13 @@ private slots:
         TfrmAbout form({QStringLiteral("qirprog@example.org"), QStringLiteral("www.example.org")});
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseClick(form.findChild<QLabel *>("lblMail"), Qt::LeftButton);
-        QTest::mouseClick(form.findChild<QLabel *>("lblInternet"), Qt::LeftButton);
+        // Clicks as the desktop sends them, to the window at the label's place.
+        for (const char *link : {"lblMail", "lblInternet"})
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                              form.findChild<QLabel *>(link)->geometry().center());
+        // A press on a link and a release off it is no click.
+        QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, form.findChild<QLabel *>("lblMail")->geometry().center());
+        QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, QPoint(20, 180));
         for (const char *scheme : {"mailto", "http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         QCOMPARE(recorder.Urls,
