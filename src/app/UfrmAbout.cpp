@@ -140,16 +140,17 @@ bool TfrmAbout::eventFilter(QObject *Watched, QEvent *Event)
         case QEvent::Leave:
             LinkMouseLeave(label);
             break;
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
             // A click: released over the label it was pressed on.
-            if (static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton
-                && label->rect().contains(static_cast<QMouseEvent *>(Event)->position().toPoint())) {
+            const auto *mouse = static_cast<QMouseEvent *>(Event);
+            if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
                 if (label == ui->lblMail)
                     lblMailClick();
                 else
                     lblInternetClick();
             }
             break;
+        }
         default:
             break;
         }
