@@ -223,10 +223,10 @@ bool TTextReader::ReadStepCount(QStringView Line)
         SkipSpaces(Line, pos);
     const qsizetype start = pos;
     const qsizetype digits = pos >= 0 ? SkipDigits(Line, pos) : 0;
-    if (digits == 0 || pos != Line.size())
+    // Nine digits always fit an int.
+    if (digits == 0 || digits > 9 || pos != Line.size())
         return Fail(Format(Str::ClipTextBadStepCount, {Shortened(Line)}));
-    // Only a count the form can hold matters; a longer number is just too many.
-    FDeclaredSteps = digits > 4 ? FormMax + 1 : Line.mid(start, digits).toInt();
+    FDeclaredSteps = Line.mid(start, digits).toInt();
     FDeclaredLine = FLine;
     FRightAfterHeader = false;
     return true;
