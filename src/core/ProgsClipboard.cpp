@@ -55,8 +55,6 @@ constexpr char Signature[4] = {'Q', 'I', 'R', 'C'};
 constexpr char KindSteps = 'S';
 constexpr char KindProgs = 'P';
 constexpr int HeaderSize = 6;
-constexpr int RecordSize = 32;
-constexpr char BlockEnd = 0x0D;
 // What one byte of a block record can count.
 constexpr int FormMax = 255;
 // The keywords of the text form (any case when read), as the listing writes them.
@@ -81,18 +79,6 @@ void CheckWritable(const TClip &Clip)
     for (const TClipProg &prog : Clip.Progs)
         if (prog.Steps.size() > size_t(FormMax))
             throw ERangeError();
-}
-
-void AppendBlock(QByteArray &Out, const QByteArray &Hint, const std::vector<uint8_t> &Steps)
-{
-    char record[RecordSize] = {};
-    const QByteArray hint = CutHint(Hint);
-    record[0] = char(Steps.size());
-    record[3] = char(hint.size());
-    std::memcpy(record + 4, hint.constData(), size_t(hint.size()));
-    Out.append(record, RecordSize);
-    Out.append(reinterpret_cast<const char *>(Steps.data()), qsizetype(Steps.size()));
-    Out.append(BlockEnd);
 }
 
 TClipRead Rejected(const QString &Message)
@@ -295,12 +281,12 @@ QByteArray ClipToBytes(const TClip &Clip)
     if (Clip.Kind == TClipKind::Steps) {
         out.append(KindSteps);
         out.append(char(1));
-        AppendBlock(out, QByteArray(), Clip.Steps);
+        AppendProgBlock(out, QByteArray(), Clip.Steps);
     } else {
         out.append(KindProgs);
         out.append(char(Clip.Progs.size()));
         for (const TClipProg &prog : Clip.Progs)
-            AppendBlock(out, prog.Hint, prog.Steps);
+            AppendProgBlock(out, prog.Hint, prog.Steps);
     }
     return out;
 }
@@ -321,29 +307,29 @@ TClipRead ClipFromBytes(const QByteArray &Data)
     TClip clip{kind == KindSteps ? TClipKind::Steps : TClipKind::Progs, {}, {}};
     qsizetype pos = HeaderSize;
     for (int k = 1; k <= blocks; ++k) {
-        if (Data.size() - pos < RecordSize)
+        TProgBlock block;
+        switch (ReadProgBlock(Data, pos, block)) {
+        case TProgBlockRead::Ok:
+            break;
+        case TProgBlockRead::Cut:
             return DataRejected(Format(Str::ClipDataShortBlock, {qint64(k)}));
-        const char *record = Data.constData() + pos;
-        const int steps = uint8_t(record[0]);
-        const int hintLength = uint8_t(record[3]);
-        if (hintLength > TProgList::HintMax)
-            return DataRejected(Format(Str::ClipDataHintLength, {qint64(k), qint64(hintLength), qint64(TProgList::HintMax)}));
-        if (Data.size() - pos < RecordSize + steps + 1)
-            return DataRejected(Format(Str::ClipDataShortBlock, {qint64(k)}));
-        if (record[RecordSize + steps] != BlockEnd)
+        case TProgBlockRead::BadEnd:
             return DataRejected(Format(Str::ClipDataBlockEnd, {qint64(k)}));
-        const auto *stepBytes = reinterpret_cast<const uint8_t *>(record + RecordSize);
-        std::vector<uint8_t> stepList(stepBytes, stepBytes + steps);
-        if (clip.Kind == TClipKind::Steps) {
-            if (hintLength != 0)
-                return DataRejected(Str::ClipDataStepsHint);
-            if (steps == 0)
-                return DataRejected(Str::ClipDataNoSteps);
-            clip.Steps = std::move(stepList);
-        } else {
-            clip.Progs.push_back({QByteArray(record + 4, hintLength), std::move(stepList)});
         }
-        pos += RecordSize + steps + 1;
+        if (block.HintLength > TProgList::HintMax)
+            return DataRejected(
+                Format(Str::ClipDataHintLength, {qint64(k), qint64(block.HintLength), qint64(TProgList::HintMax)}));
+        std::vector<uint8_t> steps(block.Steps, block.Steps + block.StepCount);
+        if (clip.Kind == TClipKind::Steps) {
+            if (block.HintLength != 0)
+                return DataRejected(Str::ClipDataStepsHint);
+            if (steps.empty())
+                return DataRejected(Str::ClipDataNoSteps);
+            clip.Steps = std::move(steps);
+        } else {
+            clip.Progs.push_back({QByteArray(block.Hint, block.HintLength), std::move(steps)});
+        }
+        pos += block.Size;
     }
     if (pos != Data.size())
         return DataRejected(Format(Str::ClipDataTrailing, {qint64(Data.size() - pos)}));

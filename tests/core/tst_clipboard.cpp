@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "ProgsClipboard.h"
 #include "ProgsText.h"
+#include "ProgBlockBytes.h"
 #include "Strings.h"
 
 #include <QtTest>
@@ -83,16 +84,6 @@ QByteArray header(char kind, int blocks)
     return QByteArray("QIRC") + kind + char(blocks);
 }
 
-QByteArray block(const QByteArray &steps, const QByteArray &hint = "", int hintLength = -1, char end = 0x0D)
-{
-    QByteArray record(32, '\0');
-    record[0] = char(steps.size());
-    record[3] = char(hintLength < 0 ? hint.size() : hintLength);
-    record.replace(4, hint.size(), hint);
-    record.truncate(32);
-    return record + steps + end;
-}
-
 } // namespace
 
 class TstClipboard : public QObject {
@@ -148,7 +139,7 @@ private slots:
     {
         const TClip steps = stepsClip(bytes({0x80, 0x88, 0x0D}));
         QCOMPARE(ClipToText(steps), QStringLiteral("  80  => == == ==\n  88  <= == == ==\n  0D  == == == ==\n"));
-        QCOMPARE(ClipToBytes(steps), header('S', 1) + block(QByteArray("\x80\x88\x0D")));
+        QCOMPARE(ClipToBytes(steps), header('S', 1) + block(QByteArray("\x80\x88\x0D"), ""));
 
         const TClip progs = progsClip({{ToAnsi(QStringLiteral("Первая")), bytes({0x11})},
                                        {QByteArray(" a\\b\r "), bytes({0xF0, 0xFF})}});
@@ -318,7 +309,7 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("message");
         const QString noSignature = dataError(Format(Str::ClipDataNoSignature, {"QIRC"}));
-        const QByteArray good = block("\x80");
+        const QByteArray good = block("\x80", "");
         QTest::newRow("empty") << QByteArray() << noSignature;
         QTest::newRow("header cut") << QByteArray("QIRCS") << noSignature;
         QTest::newRow("other signature") << QByteArray("!QIRS\x01") + good << noSignature;
@@ -340,7 +331,7 @@ private slots:
         QTest::newRow("bytes after the last block")
             << header('P', 1) + good + "ab" << dataError(Format(Str::ClipDataTrailing, {2}));
         QTest::newRow("steps with a name") << header('S', 1) + block("\x80", "n") << dataError(Str::ClipDataStepsHint);
-        QTest::newRow("steps without steps") << header('S', 1) + block("") << dataError(Str::ClipDataNoSteps);
+        QTest::newRow("steps without steps") << header('S', 1) + block("", "") << dataError(Str::ClipDataNoSteps);
     }
 
     void malformedBytes()
