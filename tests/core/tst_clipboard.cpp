@@ -84,6 +84,13 @@ QByteArray header(char kind, int blocks)
     return QByteArray("QIRC") + kind + char(blocks);
 }
 
+// A refused input gives no clip, only its message.
+void verifyRejected(const TClipRead &read, const QString &message)
+{
+    QVERIFY(!read.Clip);
+    QCOMPARE(read.Error, message);
+}
+
 } // namespace
 
 class TstClipboard : public QObject {
@@ -299,9 +306,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, message);
-        const TClipRead read = ClipFromText(text);
-        QVERIFY(!read.Clip);
-        QCOMPARE(read.Error, message);
+        verifyRejected(ClipFromText(text), message);
     }
 
     void malformedBytes_data()
@@ -338,9 +343,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(QString, message);
-        const TClipRead read = ClipFromBytes(data);
-        QVERIFY(!read.Clip);
-        QCOMPARE(read.Error, message);
+        verifyRejected(ClipFromBytes(data), message);
     }
 
     // As in a file, what the record holds beyond the name is not read.
