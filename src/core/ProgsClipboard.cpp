@@ -24,7 +24,7 @@
 //                one StepLine per step
 //
 // Read, line by line (lines end at LF, CR LF or CR; whitespace around a line
-// is ignored, blank lines are skipped):
+// is ignored, blank lines are skipped, a byte-order mark first is skipped):
 //
 //   text      := step-line+ | program+
 //   program   := header [count-line] step-line*
@@ -138,7 +138,8 @@ private:
 TClipRead TTextReader::Read(const QString &Text)
 {
     const QStringView text(Text);
-    qsizetype start = 0;
+    // A byte-order mark, which some editors put first, is not part of a line.
+    qsizetype start = text.startsWith(QChar(QChar::ByteOrderMark)) ? 1 : 0;
     while (start <= text.size()) {
         qsizetype end = start;
         while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')

@@ -110,7 +110,7 @@ inline const QString ClipStepsMaxExceeded =
     QStringLiteral("Превышено макс. кол. шагов программы: %d (стало бы %d). Шаги не вставлены.");
 inline const QString ClipProgsMaxExceeded = QStringLiteral("Превышено макс. кол. программ: %d (стало бы %d). %s");
 inline const QString ClipProgStepsMax =
-    QStringLiteral("В программе \"%s\" %d шагов, больше макс. кол. шагов программы: %d. %s");
+    QStringLiteral("В программе \"%s\" шагов: %d, а макс. кол. шагов программы: %d. %s");
 inline const QString ClipProgNoSteps = QStringLiteral("В программе \"%s\" нет шагов. %s");
 inline const QString ClipProgsNotPasted = QStringLiteral("Программы не вставлены.");
 inline const QString ClipProgsNotDuplicated = QStringLiteral("Программы не продублированы.");

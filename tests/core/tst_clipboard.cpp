@@ -214,6 +214,7 @@ private slots:
         QTest::newRow("blank lines, spaces, CR LF")
             << "\r\n  80  => == == ==  \r\n\r\n\t00\t\r\n   \r\n" << stepsClip(bytes({0x80, 0x00}));
         QTest::newRow("CR alone") << "80\r00\r" << stepsClip(bytes({0x80, 0x00}));
+        QTest::newRow("byte-order mark") << QStringLiteral("\uFEFF80") << stepsClip(bytes({0x80}));
         QTest::newRow("program, any case, no count")
             << "program 1: Моя\n80\n00" << progsClip({{ToAnsi(QStringLiteral("Моя")), bytes({0x80, 0x00})}});
         QTest::newRow("spaces around number and colons, escapes")
