@@ -40,12 +40,10 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data)
         throw EFileError(Message(Str::FileWriteError, FileName));
 }
 
-void TProgList::SaveToFile(const QString &FileName)
+QByteArray TProgList::FileBytes() const
 {
     if (Count() > 255)
         throw ERangeError();
-
-    // The whole file is built first, so that a range error writes nothing.
     TProgSetHeader header = FHeader;
     header.ProgCount = uint8_t(Count());
     header.EndMark = BlockEnd;
@@ -62,11 +60,15 @@ void TProgList::SaveToFile(const QString &FileName)
         data.append(reinterpret_cast<const char *>(prog->StepBytes().data()), prog->StepCount());
         data.append(char(BlockEnd));
     }
+    return data;
+}
 
-    SaveBytesToFile(FileName, data);
-
-    FHeader.ProgCount = header.ProgCount;
-    FHeader.EndMark = header.EndMark;
+void TProgList::SaveToFile(const QString &FileName)
+{
+    // The whole file is built first, so that a range error writes nothing.
+    SaveBytesToFile(FileName, FileBytes());
+    FHeader.ProgCount = uint8_t(Count());
+    FHeader.EndMark = BlockEnd;
     FFileName = FileName;
 }
 
