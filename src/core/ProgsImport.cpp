@@ -177,6 +177,7 @@ enum class TStage { CreatedBy, Version, Lengths, Steps, Done };
 struct TAttempt {
     TStage Stage = TStage::CreatedBy;
     QString Why;
+    bool MaxProgAgrees = false; // "#define MAX_PROG" names the last program read
 };
 
 // The set from the created-by line at index Start on.
@@ -284,6 +285,9 @@ TImportedSet ReadFrom(const QStringList &Lines, qsizetype Start, TAttempt &Attem
         set.Progs.push_back(std::move(prog));
     }
     header.ProgCount = uint8_t(set.Progs.size());
+    const QString maxProg = WithoutSpaces(Format(Str::GenMaxProg, {qint64(set.Progs.size()) - 1}));
+    for (qsizetype i = version + 1; i < afterLengths && !Attempt.MaxProgAgrees; ++i)
+        Attempt.MaxProgAgrees = WithoutSpaces(Lines[i]) == maxProg;
     Attempt.Stage = TStage::Done;
     return set;
 }
@@ -300,24 +304,31 @@ std::optional<TImportedSet> ReadHeaderText(const QByteArray &Bytes, QString &Why
     const QString createdBy = Format(Str::GenCreatedBy, {Str::AppTitle});
     const QString mark = WithoutSpaces(createdBy);
 
-    // The header lines are the user's and may repeat the created-by line;
-    // every one is tried, and the first that gives a whole set wins.
+    // The header and footer lines are the user's and may repeat the
+    // created-by line; every one is tried. The first whose "#define
+    // MAX_PROG" agrees with what was read wins, else the first whole set.
     TAttempt best;
     best.Why = Format(Str::ImportNoLine, {createdBy});
+    std::optional<TImportedSet> first;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (WithoutSpaces(lines[i]) != mark)
             continue;
         TAttempt attempt;
         try {
-            return ReadFrom(lines, i, attempt);
+            TImportedSet set = ReadFrom(lines, i, attempt);
+            if (attempt.MaxProgAgrees)
+                return set;
+            if (!first)
+                first = std::move(set);
         } catch (const TRefusal &r) {
             attempt.Why = r.Why;
         }
         if (attempt.Stage > best.Stage)
             best = attempt;
     }
-    Why = best.Why;
-    return std::nullopt;
+    if (!first)
+        Why = best.Why;
+    return first;
 }
 
 bool TProgList::ImportHeader(const QString &FileName, const TWarningHandler &Warn)
