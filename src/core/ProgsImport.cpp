@@ -242,10 +242,11 @@ TImportedSet ReadFrom(const QStringList &Lines, qsizetype Start, TAttempt &Attem
         throw TRefusal{Format(Str::ImportStepsMismatch, {total, wanted})};
 
     // Each program starts on a line of its own and takes its name from that
-    // line's comment; byte-less comment lines in between are passed over,
-    // except that a program without steps takes the one where it stands.
-    // A program that cannot be placed on a line of its own (a hand edit put
-    // two on one line) gets the name a new program gets.
+    // line's comment (from the first comment of its lines when wrapped);
+    // byte-less comment lines in between are passed over, except that a
+    // program without steps takes the one where it stands. A program that
+    // does not start a line (a hand edit put two on one) and has no comment
+    // gets the name a new program gets.
     size_t seg = 0, off = 0;
     const auto skipBare = [&] {
         while (off == 0 && seg < segments.size() && bytes[seg].empty())
@@ -254,9 +255,12 @@ TImportedSet ReadFrom(const QStringList &Lines, qsizetype Start, TAttempt &Attem
     for (size_t k = 0; k < lengths.size(); ++k) {
         auto prog = std::make_unique<TProg>();
         QByteArray name = NewProgHint(int(k) + 1);
+        bool named = false;
         const auto takeName = [&] {
-            if (segments[seg].Line.HasComment)
+            if (!named && segments[seg].Line.HasComment) {
                 name = ToAnsi(CommentText(segments[seg].Line));
+                named = true;
+            }
         };
         std::vector<uint8_t> steps;
         if (lengths[k] == 0) {
@@ -265,11 +269,10 @@ TImportedSet ReadFrom(const QStringList &Lines, qsizetype Start, TAttempt &Attem
                 ++seg;
             }
         } else {
-            skipBare();
-            if (off == 0)
-                takeName();
             while (int(steps.size()) < lengths[k]) {
                 skipBare();
+                if (off == 0)
+                    takeName();
                 const std::vector<uint8_t> &line = bytes[seg];
                 const size_t take = std::min(line.size() - off, size_t(lengths[k]) - steps.size());
                 steps.insert(steps.end(), line.begin() + qsizetype(off), line.begin() + qsizetype(off + take));
