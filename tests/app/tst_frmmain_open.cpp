@@ -219,6 +219,15 @@ private slots:
         QCOMPARE(f.readAll().mid(256), g.readAll().mid(256));
     }
 
+    // The window carries the application's icon, from 16 to 256 pixels.
+    void applicationIcon()
+    {
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
+        TEditor ed;
+        QCOMPARE(ed.Form->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    }
+
     // The executable's folder while it can be written to, else the user's
     // documents; the open and Save As dialogs of an untitled document ask it.
     void untitledDialogFolder()
