@@ -82,14 +82,21 @@ QString DecodeHeader(const QByteArray &Bytes)
     return FromAnsi(Bytes);
 }
 
+// CR LF as saved, LF after an editor's conversion, CR alone from old tools:
+// each ends a line, as each ends a comment line in the generator.
 QStringList HeaderLines(const QString &Text)
 {
-    // CR LF as saved, LF after an editor's conversion, CR alone from old tools.
-    const QChar breakChar = Text.contains(u'\n') ? u'\n' : u'\r';
-    QStringList lines = Text.split(breakChar);
-    for (QString &line : lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] != u'\r' && Text[i] != u'\n')
+            continue;
+        lines << Text.mid(from, i - from);
+        if (Text[i] == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    lines << Text.mid(from);
     return lines;
 }
 

@@ -287,9 +287,12 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QList<QByteArray>, names);
         QFETCH(QList<QByteArray>, steps);
-        // As a text editor may leave it (UTF-8, LF) and as saved (1251, CR LF).
-        const QByteArray saved = ToAnsi(QString::fromUtf8(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-        for (const QByteArray &bytes : {text, saved}) {
+        // As a text editor may leave it (UTF-8, LF), as saved (1251, CR LF),
+        // and with CR alone, which also ends a line.
+        const QString utf16 = QString::fromUtf8(text);
+        const QByteArray saved = ToAnsi(QString(utf16).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+        const QByteArray crOnly = ToAnsi(QString(utf16).replace(u'\n', u'\r'));
+        for (const QByteArray &bytes : {text, saved, crOnly}) {
             QString reason;
             const std::optional<TSet> got = imported(bytes, &reason);
             QVERIFY2(got, qPrintable(reason));
