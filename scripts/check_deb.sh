@@ -17,7 +17,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/qirprog ./usr/bin/qirtool ./usr/bin/qirtool-draw ./usr/share/applications/qirprog.desktop \
          ./usr/share/mime/packages/qirprog.xml ./usr/share/icons/hicolor/scalable/apps/qirprog.svg \
          ./usr/share/icons/hicolor/16x16/apps/qirprog.png ./usr/share/icons/hicolor/256x256/apps/qirprog.png \
-         ./usr/share/man/man1/qirtool.1.gz ./usr/share/doc/qirprog/copyright ./usr/share/doc/qirprog/changelog.gz; do
+         ./usr/share/man/man1/qirtool.1.gz ./usr/share/man/man1/qirprog.1.gz ./usr/share/doc/qirprog/copyright ./usr/share/doc/qirprog/changelog.gz; do
   grep -qxF "$f" <<<"$contents" || fail "not in the package: $f"
 done
 grep -v '^\./usr/' <<<"$contents" | grep . && fail "files outside /usr"

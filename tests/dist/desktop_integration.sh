@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 for f in bin/qirprog bin/qirtool bin/qirtool-draw share/applications/qirprog.desktop \
          share/mime/packages/qirprog.xml share/icons/hicolor/scalable/apps/qirprog.svg \
-         share/man/man1/qirtool.1.gz share/doc/qirprog/copyright; do
+         share/man/man1/qirtool.1.gz share/man/man1/qirprog.1.gz share/doc/qirprog/copyright; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 for n in 16 22 24 32 48 64 128 256; do
@@ -28,7 +28,9 @@ for n in 16 22 24 32 48 64 128 256; do
 done
 
 desktop-file-validate "$prefix/share/applications/qirprog.desktop" || fail "desktop-file-validate"
-man -l "$prefix/share/man/man1/qirtool.1.gz" 2>&1 >/dev/null | (! grep .) || fail "man page warnings"
+for page in qirtool qirprog; do
+  man -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null | (! grep .) || fail "$page.1: warnings"
+done
 
 # A desktop session of no known kind: xdg-mime reads the shared-mime-info
 # database and the desktop files' cache of the XDG folders.
