@@ -87,15 +87,18 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     return request;
 }
 
+bool StartsWithSignature(const QString &FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "!QIR";
+}
+
 // A header rather than a program-set file: by its name, unless it starts
 // with the program-set file's signature.
 bool IsHeaderFile(const QString &FileName)
 {
     static const QStringList suffixes = {QStringLiteral("h"), QStringLiteral("hh"), QStringLiteral("hpp")};
-    if (!suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive))
-        return false;
-    QFile file(FileName);
-    return !(file.open(QIODevice::ReadOnly) && file.read(4) == "!QIR");
+    return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive) && !StartsWithSignature(FileName);
 }
 
 // The one local file of a drag that the editor can open: a .qir file, a
@@ -108,10 +111,9 @@ QString DroppedFile(const QMimeData *Data)
     const QFileInfo info(name);
     if (!info.isFile())
         return QString();
-    if (info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name))
-        return name;
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == "!QIR" ? name : QString();
+    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
+                       || StartsWithSignature(name);
+    return known ? name : QString();
 }
 
 void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)

@@ -315,14 +315,18 @@ std::optional<TImportedSet> ReadHeaderText(const QByteArray &Bytes, QString &Why
     const QString mark = WithoutSpaces(createdBy);
 
     // The header and footer lines are the user's and may repeat the
-    // created-by line; every one is tried. The first whose "#define
-    // MAX_PROG" agrees with what was read wins, else the first whole set.
+    // created-by line; each is tried, the first few only (every try reads
+    // the rest of the file). The first whose "#define MAX_PROG" agrees
+    // with what was read wins, else the first whole set.
+    constexpr int MaxTries = 8;
+    int tries = 0;
     TAttempt best;
     best.Why = Format(Str::ImportNoLine, {createdBy});
     std::optional<TImportedSet> first;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size() && tries < MaxTries; ++i) {
         if (WithoutSpaces(lines[i]) != mark)
             continue;
+        ++tries;
         TAttempt attempt;
         try {
             TImportedSet set = ReadFrom(lines, i, attempt);
