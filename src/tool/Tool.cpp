@@ -22,6 +22,9 @@ const TToolCommand Commands[] = {
     {u"import", &Str::ToolImportSynopsis, &Str::ToolImportHelp, 1, true, RunImport},
 };
 
+// Listed and explained like the others; RunTool answers it itself.
+const TToolCommand HelpCommand = {u"help", &Str::ToolHelpSynopsis, &Str::ToolHelpHelp, 0, false, nullptr};
+
 void PrintText(FILE *Stream, const QString &Text)
 {
     const QByteArray bytes = Text.toUtf8();
@@ -42,7 +45,7 @@ QString Usage()
     QString text = Str::ToolUsage;
     for (const TToolCommand &cmd : Commands)
         text += CommandHelp(cmd);
-    text += CommandHelp({u"help", &Str::ToolHelpSynopsis, &Str::ToolHelpHelp, 0, false, nullptr});
+    text += CommandHelp(HelpCommand);
     return text + Str::ToolUsageFooter;
 }
 
@@ -52,7 +55,7 @@ const TToolCommand *FindCommand(const QString &Name)
         if (c.Name == Name)
             return &c;
     }
-    return nullptr;
+    return Name == HelpCommand.Name ? &HelpCommand : nullptr;
 }
 
 int UsageError(const QString &Message)
@@ -114,13 +117,13 @@ int RunTool(const QStringList &Arguments)
 
     // "help [COMMAND]" is "--help" and "COMMAND --help" in words.
     if (Arguments.first() == u"help") {
-        if (Arguments.size() == 1 || (Arguments.size() == 2 && IsHelp(Arguments[1]))) {
+        if (Arguments.size() == 1) {
             PrintText(stdout, Usage());
             return ExitOk;
         }
         if (Arguments.size() > 2)
             return UsageError(Str::ToolHelpArgs);
-        const TToolCommand *topic = FindCommand(Arguments[1]);
+        const TToolCommand *topic = IsHelp(Arguments[1]) ? &HelpCommand : FindCommand(Arguments[1]);
         if (!topic)
             return UsageError(Format(Str::ToolUnknownCommand, {Arguments[1]}));
         PrintText(stdout, CommandHelp(*topic));

@@ -137,15 +137,13 @@ private slots:
         QVERIFY(!r.Out.contains("dump"));
 
         // "help" in words says the same as the options.
-        for (const QStringList &same : {QStringList{"help"}, QStringList{"help", "--help"}}) {
-            const TRun h = run(same, dir.path());
-            QCOMPARE(h.Code, 0);
-            QCOMPARE(QString::fromUtf8(h.Out), text);
-            QCOMPARE(h.Err, QByteArray());
-        }
+        const TRun all = run({"help"}, dir.path());
+        QCOMPARE(all.Code, 0);
+        QCOMPARE(QString::fromUtf8(all.Out), text);
+        QCOMPARE(all.Err, QByteArray());
         QVERIFY(text.contains(QStringLiteral("  qirtool help [КОМАНДА]\n")));
         QVERIFY(text.contains(QStringLiteral("  qirtool import ФАЙЛ.h [-o ФАЙЛ.qir]\n")));
-        for (const char *command : {"new", "gen", "check", "dump", "draw", "import"}) {
+        for (const char *command : {"new", "gen", "check", "dump", "draw", "import", "help"}) {
             const TRun h = run({"help", command}, dir.path());
             QCOMPARE(h.Code, 0);
             QCOMPARE(h.Out, run({command, "--help"}, dir.path()).Out);
