@@ -11,7 +11,6 @@
 #include "ui_UfrmMain.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
