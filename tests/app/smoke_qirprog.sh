@@ -21,7 +21,7 @@ work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do # 30 s: a loaded machine starts slowly
   window=$(xwininfo -root -tree | grep '"QIR!Prog - Без имени"' || true)
   [ -n "$window" ] && break
   kill -0 "$pid" || { echo "qirprog ended before showing its window"; exit 1; }
@@ -43,7 +43,7 @@ wait "$pid" 2>/dev/null || true
 "$qirtool" new "$work/opened at start.qir"
 "$qirprog" -platform xcb "$work/opened at start.qir" &
 pid=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do # 30 s: a loaded machine starts slowly
   xwininfo -root -tree | grep -q '"QIR!Prog - opened at start.qir"' && { echo "opened at start"; exit 0; }
   kill -0 "$pid" || { echo "qirprog ended before showing the file"; exit 1; }
   sleep 0.1
