@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the editor's 16x16 toolbar and speed-button pictures, and its
-32x32 application icon.
+"""Draws the editor's 16x16 toolbar and speed-button pictures.
 
 Each picture is a 16x16 character map; every character names a palette
 colour ('.' is transparent). Shared parts (page, floppy) are drawn once and
@@ -326,33 +325,8 @@ ICONS['sb_up'] = [
 ICONS['sb_down'] = flip_v(ICONS['sb_up'])
 
 
-def app_icon():
-    """A small step diagram: four programs, three steps each, every step a
-    bar in its direction's colour (red forward, blue backward, grey off)."""
-    size = 32
-    rows = [['.'] * size for _ in range(size)]
-    for y in range(1, size - 1):
-        for x in range(1, size - 1):
-            edge = x in (1, size - 2) or y in (1, size - 2)
-            rows[y][x] = 'k' if edge else 'w'
-    steps = ["rgb", "brr", "ggr", "rbg"]
-    for r, program in enumerate(steps):
-        top = 4 + r * 6
-        for c, colour in enumerate(program):
-            left = 4 + c * 8
-            for y in range(top, top + 5):
-                for x in range(left, left + 7):
-                    edge = y in (top, top + 4) or x in (left, left + 6)
-                    rows[y][x] = 'G' if edge else colour
-    return [''.join(r) for r in rows]
-
-
-ICONS['qirprog'] = app_icon()
-
-
 def png(pic):
-    size = len(pic)
-    assert all(len(r) == size for r in pic), pic
+    assert len(pic) == 16 and all(len(r) == 16 for r in pic), pic
     raw = b''.join(b'\0' + b''.join(bytes(PALETTE[c]) for c in row) for row in pic)
 
     def chunk(tag, data):
@@ -360,7 +334,7 @@ def png(pic):
                 + struct.pack('>I', zlib.crc32(tag + data) & 0xffffffff))
 
     return (b'\x89PNG\r\n\x1a\n'
-            + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
+            + chunk(b'IHDR', struct.pack('>IIBBBBB', 16, 16, 8, 6, 0, 0, 0))
             + chunk(b'IDAT', zlib.compress(raw, 9))
             + chunk(b'IEND', b''))
 

@@ -7,8 +7,11 @@
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
 {
-    // Every window's icon, and the one the About box shows.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/qirprog.png")));
+    // The icon of every window, the one the menu entry and the About box show too.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
+    setWindowIcon(icon);
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)

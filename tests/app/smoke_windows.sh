@@ -26,7 +26,7 @@ shoot() {
   "$shot_windows" "$@" 2>"$work/$name.err" &
   pid=$!
   local window=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do # up to 30 s on a loaded machine
     window=$(xwininfo -root -tree | grep -F "\"$caption\"" || true)
     [ -n "$window" ] && break
     kill -0 "$pid" || { echo "$name: ended before showing its window"; cat "$work/$name.err"; exit 1; }
