@@ -3,7 +3,18 @@
 #include "Dialogs.h"
 #include "Errors.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance()) {}
+#include <QLibraryInfo>
+#include <QTranslator>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
+{
+    // Qt's own dialogs, buttons and context menus speak the editor's
+    // language, whatever the locale. Without the catalogue they stay in
+    // English; the editor's own texts do not depend on it.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+}
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)
 {

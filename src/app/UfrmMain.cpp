@@ -3,17 +3,20 @@
 #include "Anchors.h"
 #include "Application.h"
 #include "Ansi.h"
+#include "DialogFrame.h"
 #include "Dialogs.h"
 #include "DrawGrid.h"
 #include "Format.h"
+#include "MemoText.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "UfrmFileOptions.h"
+#include "UfrmGenSrcOptions.h"
 #include "ui_UfrmMain.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -70,6 +73,9 @@ void SetHint(QObject *Control, const QString &Hint)
     }
 }
 
+// Where the file dialogs start while the document is untitled.
+QString UntitledDialogFolder() { return QCoreApplication::applicationDirPath(); }
+
 // The open and Save As dialogs: .qir files, starting in the executable's
 // folder while the document is untitled.
 TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
@@ -78,7 +84,7 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     request.Kind = Kind;
     request.Filter = Str::QirFileFilter;
     request.DefaultSuffix = Str::QirDefaultExt;
-    request.Directory = FileName == Str::Untitled ? QCoreApplication::applicationDirPath() : QString();
+    request.Directory = FileName == Str::Untitled ? UntitledDialogFolder() : QString();
     return request;
 }
 
@@ -120,10 +126,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), FDialogs(Dialogs)
 {
     ui->setupUi(this);
-    // Where that face is missing, one with Arial's metrics stands in.
-    const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
-                                                                                  : QStringLiteral("Arial");
-    setFont(QFont(face, 8));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(ClientWidth, ClientHeight);
 
@@ -203,12 +206,14 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     connect(ui->btnStepMoveUp, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveUpClick));
     connect(ui->btnStepMoveDown, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveDownClick));
 
-    // Toolbar commands; preview, file options, code generation and the
-    // About box come with their own windows.
+    // Toolbar commands; preview and the About box come with their own windows.
     connect(ui->btnFileNew, &QAction::triggered, this, command(&TfrmMain::btnFileNewClick));
     connect(ui->btnFileOpen, &QAction::triggered, this, command(&TfrmMain::btnFileOpenClick));
     connect(ui->btnFileSave, &QAction::triggered, this, command(&TfrmMain::btnFileSaveClick));
     connect(ui->btnFileSaveAs, &QAction::triggered, this, command(&TfrmMain::btnFileSaveAsClick));
+    connect(ui->btnFileOptions, &QAction::triggered, this, command(&TfrmMain::btnFileOptionsClick));
+    connect(ui->btnGenerate, &QAction::triggered, this, command(&TfrmMain::btnGenerateClick));
+    connect(ui->btnSaveHeader, &QAction::triggered, this, command(&TfrmMain::btnSaveHeaderClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
 
     FormCreate();
@@ -438,6 +443,46 @@ bool TfrmMain::FileDoSaveAs()
     return true;
 }
 
+// ---------------------------------------------------------------- file properties and source commands
+
+void TfrmMain::btnFileOptionsClick()
+{
+    CloseProgEditor();
+    if (ShowFileOptions(this, FProgList->ProgSetHeader()))
+        SetModified(true);
+}
+
+void TfrmMain::btnGenerateClick()
+{
+    CloseProgEditor();
+    if (!ShowGenSrcOptions(this, *FProgList))
+        return;
+    // A template that cannot be formatted still leaves the lines made
+    // before it in the pane; the error then goes to the error box.
+    QStringList lines;
+    try {
+        FProgList->GenSrc(lines);
+    } catch (...) {
+        SetMemoLines(*ui->memSrc, lines);
+        throw;
+    }
+    SetMemoLines(*ui->memSrc, lines);
+}
+
+void TfrmMain::FileDoSaveHeader()
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::SaveAs;
+    request.Filter = Str::HeaderFileFilter;
+    request.DefaultSuffix = Str::HeaderDefaultExt;
+    request.Directory = FFileName == Str::Untitled ? UntitledDialogFolder() : QFileInfo(FFileName).absolutePath();
+    request.FileName = Str::HeaderDefaultName;
+    const std::optional<QString> name = FDialogs.FileName(this, request);
+    if (!name)
+        return;
+    SaveBytesToFile(*name, SourceTextBytes(MemoText(*ui->memSrc)));
+}
+
 // ---------------------------------------------------------------- programs grid
 
 TProg *TfrmMain::SelectedProg() const { return FProgList->Progs(ui->dgProgs->Row() - 1); }
@@ -471,7 +516,7 @@ QString TfrmMain::dgProgsGetEditText(int, int ARow) { return FromAnsi(FProgList-
 
 void TfrmMain::dgProgsSetEditText(int, int ARow, const QString &Value)
 {
-    FProgList->Progs(ARow - 1)->SetHint(ToAnsi(Value.left(TProgList::HintMax)));
+    FProgList->Progs(ARow - 1)->SetHint(ToAnsi(Value, TProgList::HintMax));
     SetModified(true);
 }
 

@@ -42,6 +42,8 @@ public:
     void FileDoLoad(const QString &AFileName);
     bool FileDoSave();
     bool FileDoSaveAs();
+    // Writes the source pane to a .h file the user picks.
+    void FileDoSaveHeader();
 
 protected:
     bool event(QEvent *Event) override;
@@ -60,6 +62,9 @@ private:
     void btnFileSaveClick() { FileDoSave(); }
     void btnFileSaveAsClick() { FileDoSaveAs(); }
     void btnExitClick();
+    void btnFileOptionsClick();
+    void btnGenerateClick();
+    void btnSaveHeaderClick() { FileDoSaveHeader(); }
 
     // Programs grid.
     TProg *SelectedProg() const;
