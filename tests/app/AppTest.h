@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // Records every question, message and file dialog, and answers them as the
@@ -106,11 +108,46 @@ struct TEditor {
 };
 
 // Types any text into a widget, one real key event per character
-// (QTest::keyClicks takes Latin-1 only).
+// (QTest::keyClicks takes Latin-1 only); "\n" is the Enter key, and a
+// character beyond 16 bits is one key.
 inline void TypeText(QWidget *Widget, const QString &Text)
 {
-    for (const QChar c : Text)
-        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const qsizetype n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
+        if (Text[i] == u'\n')
+            QTest::keyClick(Widget, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, Text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+// Runs Script on the next modal dialog of type T, inside the dialog's own
+// event loop, once it is the active modal widget; returns a flag that tells
+// whether it ran. A dialog the script leaves open (a failed check ends the
+// script early) is rejected, so that no test waits forever.
+template <class T> std::shared_ptr<bool> WhenModal(std::function<void(T *)> Script)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, ran, Script] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries > 500)
+                timer->deleteLater();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        *ran = true;
+        Script(dialog);
+        if (QApplication::activeModalWidget() == dialog)
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+    });
+    timer->start(10);
+    return ran;
 }
 
 #define QIR_APP_TEST_MAIN(TestObject)                                                                           \
