@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -47,15 +48,42 @@ char EncodeChar(char16_t c)
     return it != Reverse.end() && it->Char == c ? char(it->Byte) : '?';
 }
 
-QByteArray Encode(QStringView text, qsizetype MaxBytes)
+// Invisible format characters (joiners, direction marks, variation
+// selectors, the byte-order mark): they carry nothing to show, so they are
+// left out instead of becoming a "?" in a name.
+bool IsDefaultIgnorable(char32_t c)
+{
+    static constexpr std::pair<char32_t, char32_t> Ranges[] = {
+        {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+        {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F},
+        {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF0, 0xFFF8},   {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    if (c < 0x034F)
+        return false;
+    for (const auto &[first, last] : Ranges)
+        if (c >= first && c <= last)
+            return true;
+    return false;
+}
+
+QByteArray Encode(QStringView text)
 {
     QByteArray bytes;
-    bytes.reserve(std::min(text.size(), MaxBytes));
-    for (qsizetype i = 0; i < text.size() && bytes.size() < MaxBytes; ++i) {
-        // A character beyond the 16-bit range is one "?", not two.
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        bytes += EncodeChar(text[i].unicode());
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += char(c);
+            continue;
+        }
+        char32_t point = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            point = QChar::surrogateToUcs4(c, text[++i].unicode());
+        if (IsDefaultIgnorable(point))
+            continue;
+        // A character beyond the 16-bit range, or an unpaired surrogate, is one "?".
+        bytes += point > 0xFFFF || QChar::isSurrogate(point) ? '?' : EncodeChar(char16_t(point));
     }
     return bytes;
 }
@@ -64,14 +92,13 @@ QByteArray Encode(QStringView text, qsizetype MaxBytes)
 
 QByteArray ToAnsi(const QString &text)
 {
-    const QString composed = text.normalized(QString::NormalizationForm_C);
-    return Encode(composed, composed.size());
+    return Encode(text.normalized(QString::NormalizationForm_C));
 }
 
 QByteArray ToAnsi(const QString &text, qsizetype MaxLength)
 {
     const QString composed = text.normalized(QString::NormalizationForm_C);
-    return Encode(QStringView(composed).left(MaxLength), MaxLength);
+    return Encode(QStringView(composed).left(MaxLength)).left(MaxLength);
 }
 
 QString FromAnsi(const QByteArray &bytes)

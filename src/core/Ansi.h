@@ -12,7 +12,9 @@
 
 // Text entering the document: normalised to composed form first (a letter
 // typed or pasted as base letter plus combining mark is one character of the
-// code page), then one byte per character; what the code page lacks becomes "?".
+// code page), then one byte per character; what the code page lacks becomes
+// "?", and invisible format characters (zero-width joiners, direction marks,
+// the byte-order mark) are left out, as ICU's converter does.
 QByteArray ToAnsi(const QString &text);
 // The same for a field of MaxLength characters: at most the first MaxLength
 // characters of the normalised text, and at most MaxLength bytes.
