@@ -121,6 +121,8 @@ private slots:
                         return w->objectName();
                 return QString();
             };
+            dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
             EdVersion(dlg)->setFocus();
             QStringList order{named()};
             for (int i = 0; i < 12 && order.size() < 5; ++i) {

@@ -169,7 +169,10 @@ private slots:
             for (const char *name : {"edSrcFilePrgLenDecl", "edSrcFilePrgStpDecl"})
                 QCOMPARE(Edit(dlg, name)->font().family(), QStringLiteral("Courier New"));
 
-            // Tab order, by real Tab keys from the first memo.
+            // Tab order, by real Tab keys from the first memo, which has the focus.
+            dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            QVERIFY(QApplication::focusWidget());
             QStringList order{QApplication::focusWidget()->objectName()};
             for (int i = 0; i < 5; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
