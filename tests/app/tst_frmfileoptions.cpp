@@ -21,11 +21,6 @@ namespace {
 
 using TScript = std::function<void(TfrmFileOptions *)>;
 
-template <class T> T *In(QWidget *Dialog, const char *Name)
-{
-    return Dialog->findChild<T *>(QLatin1String(Name));
-}
-
 QLineEdit *EdVersion(QWidget *Dialog) { return In<QLineEdit>(Dialog, "edVersion"); }
 QDateEdit *DtpDate(QWidget *Dialog) { return In<QDateEdit>(Dialog, "dtpDate"); }
 QPlainTextEdit *MemComment(QWidget *Dialog) { return In<QPlainTextEdit>(Dialog, "memComment"); }
@@ -40,15 +35,6 @@ bool FileOptions(TEditor &Ed, const TScript &Script)
 }
 
 QByteArray Bytes(const TProgSetHeader &Header) { return QByteArray(reinterpret_cast<const char *>(&Header), 256); }
-
-// Replaces the memo's text by typing it.
-void RetypeComment(QPlainTextEdit *Memo, const QString &Text)
-{
-    Memo->setFocus();
-    QTest::keyClick(Memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Memo, Qt::Key_Delete);
-    TypeText(Memo, Text);
-}
 
 // A .qir file whose header holds the given date bytes, version 7 and a comment.
 QString WriteHeader(const QString &FileName, int Day, int Month, int Year, const QByteArray &Comment)
@@ -73,29 +59,17 @@ class TstFrmFileOptions : public QObject {
 private slots:
     void dialogLayout()
     {
-        struct TControl {
-            const char *Name;
-            QRect Rect; // labels: position only
-        };
-        const TControl controls[] = {
-            {"lblVersion", {8, 8, 0, 0}},       {"udVersion", {8, 24, 97, 21}},  {"lblDate", {8, 48, 0, 0}},
-            {"dtpDate", {8, 64, 97, 21}},       {"lblComment", {112, 8, 0, 0}},  {"memComment", {112, 24, 185, 61}},
-            {"btnOk", {304, 24, 75, 25}},       {"btnCancel", {304, 56, 75, 25}},
-        };
         TEditor ed;
         QVERIFY(FileOptions(ed, [&](TfrmFileOptions *dlg) {
-            QCOMPARE(dlg->windowTitle(), QStringLiteral("Свойства"));
-            QCOMPARE(dlg->size(), QSize(388, 92));
-            QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
-            QVERIFY(!(dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-            QCOMPARE(dlg->parentWidget(), ed.Form.get());
-            for (const TControl &c : controls) {
-                auto *w = In<QWidget>(dlg, c.Name);
-                QVERIFY2(w, c.Name);
-                QCOMPARE(w->pos(), c.Rect.topLeft());
-                if (!c.Rect.size().isEmpty())
-                    QCOMPARE(w->size(), c.Rect.size());
-            }
+            CheckFixedLayout(dlg, ed.Form.get(), QStringLiteral("Свойства"), QSize(388, 92),
+                             {{"lblVersion", {8, 8, 0, 0}},
+                              {"udVersion", {8, 24, 97, 21}},
+                              {"lblDate", {8, 48, 0, 0}},
+                              {"dtpDate", {8, 64, 97, 21}},
+                              {"lblComment", {112, 8, 0, 0}},
+                              {"memComment", {112, 24, 185, 61}},
+                              {"btnOk", {304, 24, 75, 25}},
+                              {"btnCancel", {304, 56, 75, 25}}});
             QCOMPARE(In<QLabel>(dlg, "lblVersion")->text(), QStringLiteral("Версия:"));
             QCOMPARE(In<QLabel>(dlg, "lblDate")->text(), QStringLiteral("Дата:"));
             QCOMPARE(In<QLabel>(dlg, "lblComment")->text(), QStringLiteral("Комментарий:"));
@@ -113,27 +87,10 @@ private slots:
             QCOMPARE(MemComment(dlg)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
             QCOMPARE(MemComment(dlg)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-            // Tab order by real Tab keys; a focused inner editor counts as its
-            // control, and Tab walks through the date's fields before it leaves.
-            const auto named = [dlg] {
-                for (QWidget *w = QApplication::focusWidget(); w && w != dlg; w = w->parentWidget())
-                    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
-                        return w->objectName();
-                return QString();
-            };
-            dlg->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(dlg));
-            EdVersion(dlg)->setFocus();
-            QStringList order{named()};
-            for (int i = 0; i < 12 && order.size() < 5; ++i) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                if (named() != order.last())
-                    order << named();
-            }
-            QCOMPARE(order, (QStringList{"udVersion", "dtpDate", "memComment", "btnOk", "btnCancel"}));
-
-            if (const QByteArray dir = qgetenv("QIR_SHOT_DIR"); !dir.isEmpty())
-                QVERIFY(dlg->grab().save(QString::fromLocal8Bit(dir) + "/fileoptions.png"));
+            // Tab walks through the date's fields before it leaves the date.
+            QCOMPARE(TabOrder(dlg, EdVersion(dlg), 5),
+                     (QStringList{"udVersion", "dtpDate", "memComment", "btnOk", "btnCancel"}));
+            QVERIFY(SaveShot(dlg, "fileoptions.png"));
             QTest::keyClick(dlg, Qt::Key_Escape);
         }));
     }
@@ -152,13 +109,7 @@ private slots:
         QVERIFY(!ed.Form->Modified());
     }
 
-    void cancelChangesNothing_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Esc") << "esc";
-        QTest::newRow("Cancel button") << "button";
-        QTest::newRow("close box") << "close";
-    }
+    void cancelChangesNothing_data() { AddCancelRows(); }
     void cancelChangesNothing()
     {
         QFETCH(QString, how);
@@ -166,13 +117,8 @@ private slots:
         const QByteArray before = Bytes(ed.Form->ProgList()->ProgSetHeader());
         QVERIFY(FileOptions(ed, [&](TfrmFileOptions *dlg) {
             QTest::keyClick(EdVersion(dlg), Qt::Key_Up);
-            RetypeComment(MemComment(dlg), QStringLiteral("другой"));
-            if (how == "esc")
-                QTest::keyClick(EdVersion(dlg), Qt::Key_Escape);
-            else if (how == "button")
-                QTest::mouseClick(In<QPushButton>(dlg, "btnCancel"), Qt::LeftButton);
-            else
-                dlg->close();
+            Retype(MemComment(dlg), QStringLiteral("другой"));
+            CancelDialog(dlg, how, EdVersion(dlg));
             QVERIFY(dlg->isHidden());
         }));
         QCOMPARE(Bytes(ed.Form->ProgList()->ProgSetHeader()), before);
@@ -224,7 +170,7 @@ private slots:
         QFETCH(QByteArray, stored);
         TEditor ed;
         QVERIFY(FileOptions(ed, [&](TfrmFileOptions *dlg) {
-            RetypeComment(MemComment(dlg), typed);
+            Retype(MemComment(dlg), typed);
             ClickOk(dlg);
         }));
         QCOMPARE(ed.Form->ProgList()->ProgSetHeader().Comment(), stored);

@@ -26,11 +26,6 @@ namespace {
 
 using TScript = std::function<void(TfrmGenSrcOptions *)>;
 
-template <class T> T *In(QWidget *Dialog, const char *Name)
-{
-    return Dialog->findChild<T *>(QLatin1String(Name));
-}
-
 QPlainTextEdit *Memo(QWidget *Dialog, const char *Name) { return In<QPlainTextEdit>(Dialog, Name); }
 QLineEdit *Edit(QWidget *Dialog, const char *Name) { return In<QLineEdit>(Dialog, Name); }
 void ClickOk(QWidget *Dialog) { QTest::mouseClick(In<QPushButton>(Dialog, "btnOK"), Qt::LeftButton); }
@@ -41,15 +36,6 @@ bool Generate(TEditor &Ed, const TScript &Script)
     const auto ran = WhenModal<TfrmGenSrcOptions>(Script);
     Ed.Click("btnGenerate");
     return *ran;
-}
-
-// Replaces the whole text of a one-line box by typing.
-void Retype(QLineEdit *Edit, const QString &Text)
-{
-    Edit->setFocus();
-    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Edit, Qt::Key_Delete);
-    TypeText(Edit, Text);
 }
 
 struct TSettings {
@@ -124,31 +110,22 @@ class TstFrmGenSrc : public QObject {
 private slots:
     void dialogLayout()
     {
-        struct TControl {
-            const char *Name;
-            QRect Rect;
-        };
-        const TControl controls[] = {
-            {"lblSrcFileHeader", {8, 12, 0, 0}},      {"lblSrcFileFooter", {327, 12, 0, 0}},
-            {"memSrcFileHeader", {8, 27, 313, 209}},  {"memSrcFileFooter", {327, 27, 313, 209}},
-            {"lblSrcFilePrgLenDecl", {8, 246, 0, 0}}, {"edSrcFilePrgLenDecl", {8, 263, 545, 22}},
-            {"lblSrcFilePrgStpDecl", {8, 294, 0, 0}}, {"edSrcFilePrgStpDecl", {8, 309, 545, 22}},
-            {"btnOK", {566, 261, 75, 25}},            {"btnCancel", {566, 307, 75, 25}},
-        };
         TEditor ed;
         const bool ran = Generate(ed, [&](TfrmGenSrcOptions *dlg) {
-            QCOMPARE(dlg->windowTitle(), Str::GenSrcOptionsCaption);
-            QCOMPARE(dlg->size(), QSize(649, 342));
-            QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
-            QVERIFY(!(dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-            QCOMPARE(dlg->parentWidget(), ed.Form.get());
-            for (const TControl &c : controls) {
-                auto *w = In<QWidget>(dlg, c.Name);
-                QVERIFY2(w, c.Name);
-                QCOMPARE(w->pos(), c.Rect.topLeft());
-                if (!c.Rect.size().isEmpty())
-                    QCOMPARE(w->size(), c.Rect.size());
-            }
+            CheckFixedLayout(dlg, ed.Form.get(), Str::GenSrcOptionsCaption, QSize(649, 342),
+                             {{"lblSrcFileHeader", {8, 12, 0, 0}},
+                              {"lblSrcFileFooter", {327, 12, 0, 0}},
+                              {"memSrcFileHeader", {8, 27, 313, 209}},
+                              {"memSrcFileFooter", {327, 27, 313, 209}},
+                              {"lblSrcFilePrgLenDecl", {8, 246, 0, 0}},
+                              {"edSrcFilePrgLenDecl", {8, 263, 545, 22}},
+                              {"lblSrcFilePrgStpDecl", {8, 294, 0, 0}},
+                              {"edSrcFilePrgStpDecl", {8, 309, 545, 22}},
+                              {"btnOK", {566, 261, 75, 25}},
+                              {"btnCancel", {566, 307, 75, 25}}});
+            // The first memo has the focus once the dialog is active.
+            dlg->activateWindow();
+            QTRY_COMPARE(dlg->focusWidget(), Memo(dlg, "memSrcFileHeader"));
             const QStringList labels = {In<QLabel>(dlg, "lblSrcFileHeader")->text(),
                                         In<QLabel>(dlg, "lblSrcFileFooter")->text(),
                                         In<QLabel>(dlg, "lblSrcFilePrgLenDecl")->text(),
@@ -169,32 +146,16 @@ private slots:
             for (const char *name : {"edSrcFilePrgLenDecl", "edSrcFilePrgStpDecl"})
                 QCOMPARE(Edit(dlg, name)->font().family(), QStringLiteral("Courier New"));
 
-            // Tab order, by real Tab keys from the first memo, which has the focus.
-            dlg->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(dlg));
-            QVERIFY(QApplication::focusWidget());
-            QStringList order{QApplication::focusWidget()->objectName()};
-            for (int i = 0; i < 5; ++i) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                order << QApplication::focusWidget()->objectName();
-            }
-            QCOMPARE(order, (QStringList{"memSrcFileHeader", "memSrcFileFooter", "edSrcFilePrgLenDecl",
-                                         "edSrcFilePrgStpDecl", "btnOK", "btnCancel"}));
-
-            if (const QByteArray dir = qgetenv("QIR_SHOT_DIR"); !dir.isEmpty())
-                QVERIFY(dlg->grab().save(QString::fromLocal8Bit(dir) + "/gensrcoptions.png"));
+            QCOMPARE(TabOrder(dlg, Memo(dlg, "memSrcFileHeader"), 6),
+                     (QStringList{"memSrcFileHeader", "memSrcFileFooter", "edSrcFilePrgLenDecl", "edSrcFilePrgStpDecl",
+                                  "btnOK", "btnCancel"}));
+            QVERIFY(SaveShot(dlg, "gensrcoptions.png"));
         });
         QVERIFY(ran);
     }
 
     // Esc, the Cancel button and the close box leave pane and settings as they were.
-    void cancelChangesNothing_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Esc") << "esc";
-        QTest::newRow("Cancel button") << "button";
-        QTest::newRow("close box") << "close";
-    }
+    void cancelChangesNothing_data() { AddCancelRows(); }
     void cancelChangesNothing()
     {
         QFETCH(QString, how);
@@ -204,12 +165,7 @@ private slots:
         const bool ran = Generate(ed, [&](TfrmGenSrcOptions *dlg) {
             TypeText(Memo(dlg, "memSrcFileHeader"), QStringLiteral("// мой заголовок\n"));
             Retype(Edit(dlg, "edSrcFilePrgLenDecl"), QStringLiteral("x[%d]"));
-            if (how == "esc")
-                QTest::keyClick(Edit(dlg, "edSrcFilePrgLenDecl"), Qt::Key_Escape);
-            else if (how == "button")
-                QTest::mouseClick(In<QPushButton>(dlg, "btnCancel"), Qt::LeftButton);
-            else
-                dlg->close();
+            CancelDialog(dlg, how, Edit(dlg, "edSrcFilePrgLenDecl"));
             QVERIFY(dlg->isHidden());
         });
         QVERIFY(ran);
