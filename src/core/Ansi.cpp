@@ -37,15 +37,16 @@ constexpr auto Reverse = [] {
     return r;
 }();
 
-char EncodeChar(char16_t c)
+// The byte of a character of the code page, -1 for any other.
+int ByteOf(char16_t c)
 {
     if (c < 0x80)
-        return char(c);
+        return c;
     if (c >= 0x0410 && c <= 0x044F) // the letters, nearly all of a Russian text
-        return char(0xC0 + (c - 0x0410));
+        return 0xC0 + (c - 0x0410);
     const auto it = std::lower_bound(Reverse.begin(), Reverse.end(), c,
                                      [](const TReverseEntry &e, char16_t ch) { return e.Char < ch; });
-    return it != Reverse.end() && it->Char == c ? char(it->Byte) : '?';
+    return it != Reverse.end() && it->Char == c ? it->Byte : -1;
 }
 
 // Invisible format characters (joiners, direction marks, variation
@@ -83,21 +84,33 @@ QByteArray Encode(QStringView text)
         if (IsDefaultIgnorable(point))
             continue;
         // A character beyond the 16-bit range, or an unpaired surrogate, is one "?".
-        bytes += point > 0xFFFF || QChar::isSurrogate(point) ? '?' : EncodeChar(char16_t(point));
+        const int b = point > 0xFFFF ? -1 : ByteOf(char16_t(point));
+        bytes += b < 0 ? '?' : char(b);
     }
     return bytes;
+}
+
+// Composing costs several times the conversion, and text made only of the
+// code page's characters (a name as the document holds it, a generated
+// header) is composed already: the code page has no combining marks.
+QString Composed(const QString &text)
+{
+    for (const QChar c : text)
+        if (ByteOf(c.unicode()) < 0)
+            return text.normalized(QString::NormalizationForm_C);
+    return text;
 }
 
 } // namespace
 
 QByteArray ToAnsi(const QString &text)
 {
-    return Encode(text.normalized(QString::NormalizationForm_C));
+    return Encode(Composed(text));
 }
 
 QByteArray ToAnsi(const QString &text, qsizetype MaxLength)
 {
-    const QString composed = text.normalized(QString::NormalizationForm_C);
+    const QString composed = Composed(text);
     return Encode(QStringView(composed).left(MaxLength)).left(MaxLength);
 }
 
