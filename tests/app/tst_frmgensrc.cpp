@@ -224,12 +224,15 @@ private slots:
         changed.Footer << QStringLiteral("// конец");
         changed.StpDecl = QStringLiteral("static const char steps[%d] =");
         QCOMPARE(Settings(*ed.Form->ProgList()), changed);
+        const QString pane = Pane(ed);
 
         ed.Click("btnFileNew");
         ed.Dialogs.Files = {file};
         ed.Click("btnFileOpen");
         QCOMPARE(ed.Form->FileName(), file);
         QCOMPARE(Settings(*ed.Form->ProgList()), changed);
+        // New and Open leave the pane alone.
+        QCOMPARE(Pane(ed), pane);
 
         // The dialog shows them, and the generation uses them.
         QString footerMemo;
