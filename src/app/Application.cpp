@@ -3,11 +3,18 @@
 #include "Dialogs.h"
 #include "Errors.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
 {
+    // The icon of every window, the one the menu entry shows too.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
+    setWindowIcon(icon);
+
     // Qt's own dialogs, buttons and context menus speak the editor's
     // language, whatever the locale. Without the catalogue they stay in
     // English; the editor's own texts do not depend on it.

@@ -15,8 +15,12 @@
 #include "ui_UfrmMain.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -73,11 +77,8 @@ void SetHint(QObject *Control, const QString &Hint)
     }
 }
 
-// Where the file dialogs start while the document is untitled.
-QString UntitledDialogFolder() { return QCoreApplication::applicationDirPath(); }
-
-// The open and Save As dialogs: .qir files, starting in the executable's
-// folder while the document is untitled.
+// The open and Save As dialogs: .qir files, starting in the untitled
+// documents' folder while the document is untitled.
 TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
 {
     TFileDialogRequest request;
@@ -86,6 +87,35 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     request.DefaultSuffix = Str::QirDefaultExt;
     request.Directory = FileName == Str::Untitled ? UntitledDialogFolder() : QString();
     return request;
+}
+
+bool StartsWithSignature(const QString &FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "!QIR";
+}
+
+// A header rather than a program-set file: by its name, unless it starts
+// with the program-set file's signature.
+bool IsHeaderFile(const QString &FileName)
+{
+    static const QStringList suffixes = {QStringLiteral("h"), QStringLiteral("hh"), QStringLiteral("hpp")};
+    return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive) && !StartsWithSignature(FileName);
+}
+
+// The one local file of a drag that the editor can open: a .qir file, a
+// header, or any file that starts with the signature; empty otherwise.
+QString DroppedFile(const QMimeData *Data)
+{
+    if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().constFirst().isLocalFile())
+        return QString();
+    const QString name = Data->urls().constFirst().toLocalFile();
+    const QFileInfo info(name);
+    if (!info.isFile())
+        return QString();
+    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
+                       || StartsWithSignature(name);
+    return known ? name : QString();
 }
 
 void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)
@@ -215,6 +245,10 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     connect(ui->btnGenerate, &QAction::triggered, this, command(&TfrmMain::btnGenerateClick));
     connect(ui->btnSaveHeader, &QAction::triggered, this, command(&TfrmMain::btnSaveHeaderClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
+
+    // Files dropped anywhere on the window, the source pane included.
+    setAcceptDrops(true);
+    ui->memSrc->viewport()->installEventFilter(this);
 
     FormCreate();
 
@@ -481,6 +515,88 @@ void TfrmMain::FileDoSaveHeader()
     if (!name)
         return;
     SaveBytesToFile(*name, SourceTextBytes(MemoText(*ui->memSrc)));
+}
+
+// ---------------------------------------------------------------- opening from outside
+
+void TfrmMain::FileDoOpenFile(const QString &AFileName)
+{
+    CloseProgEditor();
+    if (!CheckFileSave())
+        return;
+    // The document's name is always a full path.
+    const QString name = QFileInfo(AFileName).absoluteFilePath();
+    if (IsHeaderFile(name))
+        FileDoImport(name);
+    else
+        FileDoLoad(name);
+}
+
+void TfrmMain::FileDoImport(const QString &AFileName)
+{
+    CloseProgEditor();
+    TGridRefresh refresh(*this, {ui->dgProgs, ui->dgSteps});
+    if (!FProgList->ImportHeader(AFileName, [this](const QString &Message) { FDialogs.Warning(this, Message); }))
+        return;
+    ui->dgProgs->SetRowCount(FProgList->Count() + 1);
+    SelectCell(ui->dgProgs, 1, 1);
+    ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+    ShowFileName(Str::Untitled);
+    SetModified(true);
+}
+
+void TfrmMain::OpenAtStart(const QStringList &Arguments)
+{
+    bool optionsEnd = false;
+    for (const QString &arg : Arguments) {
+        if (!optionsEnd && arg == u"--") {
+            optionsEnd = true;
+        } else if (optionsEnd || !arg.startsWith(u'-')) {
+            RunCommand([&] { FileDoOpenFile(arg); });
+            return;
+        }
+    }
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *Event)
+{
+    if (!DroppedFile(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *Event)
+{
+    const QString name = DroppedFile(Event->mimeData());
+    if (name.isEmpty())
+        return;
+    Event->acceptProposedAction();
+    // Opened once the drop is over: the file manager waits for its end,
+    // and the save-changes question may come first.
+    QTimer::singleShot(0, this, [this, name] { RunCommand([&] { FileDoOpenFile(name); }); });
+}
+
+bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ui->memSrc->viewport()) {
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (auto *drag = static_cast<QDragMoveEvent *>(Event); !DroppedFile(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (auto *drop = static_cast<QDropEvent *>(Event); !DroppedFile(drop->mimeData()).isEmpty()) {
+                dropEvent(drop);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 // ---------------------------------------------------------------- programs grid

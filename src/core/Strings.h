@@ -47,6 +47,21 @@ inline const QString GenMinProg = QStringLiteral("#define MIN_PROG 0");
 inline const QString GenPrgLenComment = QStringLiteral(" // Длины программ");
 inline const QString GenPrgStpComment = QStringLiteral(" // Шаги программ");
 
+// Header-file reader: the message, then the part that was not found or
+// does not make sense.
+inline const QString ImportError = QStringLiteral("Файл %s не прочитан как заголовочный файл QIR!Prog: %s");
+inline const QString ImportTooLarge = QStringLiteral("файл больше %d МБ");
+inline const QString ImportNoLine = QStringLiteral("не найдена строка \"%s\"");
+inline const QString ImportNoVersion = QStringLiteral("не найдена строка версии \"// Версия: N; ДД.ММ.ГГГГ\"");
+inline const QString ImportNoLengths = QStringLiteral("не найден массив длин программ \"{ ... }\" после строки версии");
+inline const QString ImportNoSteps = QStringLiteral("не найден массив шагов программ \"{ ... }\" после массива длин");
+inline const QString ImportBadLength = QStringLiteral("неверная длина программы в массиве длин: \"%s\"");
+inline const QString ImportBadStep = QStringLiteral("неверный шаг в массиве шагов: \"%s\"");
+inline const QString ImportNoProgs = QStringLiteral("в массиве длин нет ни одной программы");
+inline const QString ImportTooManyProgs = QStringLiteral("в массиве длин больше 255 программ");
+inline const QString ImportStepsMismatch =
+    QStringLiteral("в массиве шагов %d шаг(ов), а сумма длин программ в массиве длин - %d");
+
 // Step diagram
 inline const QString PictureFileError = QStringLiteral("Cannot create file \"%s\". %s");
 inline const QString PictureNoFonts = QStringLiteral("Cannot record text: no font system is running");
@@ -55,6 +70,7 @@ inline const QString ToolDrawHelp = QStringLiteral(
     "Записывает диаграмму шагов всех программ как расширенный метафайл (EMF) в рамке,\n"
     "как в окне просмотра; с --no-frame - без рамки. Без -o пишет в стандартный вывод.");
 inline const QString ToolDrawHelperError = QStringLiteral("Не удалось запустить %s: %s");
+inline const QString ToolDrawHelperCrashed = QStringLiteral("%s завершился аварийно");
 
 // Main window
 inline const QString ProgsGroupCaption = QStringLiteral(" Программы ");
@@ -125,6 +141,51 @@ inline const QString StepsHint =
 inline const QString StepsMaxReached = QStringLiteral("Достигнут макс. кол. шагов програмы: %d. Новый шаг не добавлен.");
 inline const QString StepsMinReached = QStringLiteral("Достигнут мин. кол. шагов програмы: %d. Шаг не удален.");
 
+// Clipboard: copy, cut and paste of steps and programs
+// Pasting refused: counts, then what did not happen.
+inline const QString ClipStepsMaxExceeded =
+    QStringLiteral("Превышено макс. кол. шагов программы: %d (стало бы %d). Шаги не вставлены.");
+inline const QString ClipProgsMaxExceeded = QStringLiteral("Превышено макс. кол. программ: %d (стало бы %d). %s");
+inline const QString ClipProgStepsMax =
+    QStringLiteral("В программе \"%s\" шагов: %d, а макс. кол. шагов программы: %d. %s");
+inline const QString ClipProgNoSteps = QStringLiteral("В программе \"%s\" нет шагов. %s");
+inline const QString ClipProgsNotPasted = QStringLiteral("Программы не вставлены.");
+inline const QString ClipProgsNotDuplicated = QStringLiteral("Программы не продублированы.");
+inline const QString ClipNotSteps = QStringLiteral("В буфере обмена программы, а не шаги. Шаги не вставлены.");
+inline const QString ClipNotProgs = QStringLiteral("В буфере обмена шаги, а не программы. Программы не вставлены.");
+inline const QString ClipEmpty = QStringLiteral("В буфере обмена нет ни шагов, ни программ.");
+// Text that cannot be read: the line, then what is wrong with it.
+inline const QString ClipTextError = QStringLiteral("Текст из буфера обмена не вставлен. Строка %d: %s");
+inline const QString ClipTextBadStep = QStringLiteral(
+    "ожидался шаг: байт в шестнадцатеричном виде (например, 80), состояния четырех каналов "
+    "(например, => == <= ==) или то и другое, а не \"%s\".");
+inline const QString ClipTextStepMismatch =
+    QStringLiteral("байт %s означает состояния каналов %s, а указано %s.");
+inline const QString ClipTextBadHeader = QStringLiteral("ожидалось \"Program N: имя\", а не \"%s\".");
+inline const QString ClipTextBadEscape =
+    QStringLiteral("в имени программы неверная последовательность \"%s\": ожидалось \\\\ или \\xHH.");
+inline const QString ClipTextProgAfterSteps = QStringLiteral(
+    "программа после шагов без программы: вставляются либо только шаги, "
+    "либо программы, каждая со строкой \"Program N: имя\".");
+inline const QString ClipTextBadStepCount = QStringLiteral("ожидалось \"StepCount: N\", а не \"%s\".");
+inline const QString ClipTextStepCountMisplaced =
+    QStringLiteral("строка StepCount должна стоять сразу после строки \"Program N: имя\".");
+inline const QString ClipTextStepCountMismatch = QStringLiteral("указано шагов: %d, а в программе их %d.");
+inline const QString ClipTextTooManySteps = QStringLiteral("больше %d шагов подряд.");
+inline const QString ClipTextTooManyProgs = QStringLiteral("больше %d программ.");
+// Private data that cannot be read (from another program, or damaged).
+inline const QString ClipDataError = QStringLiteral("Данные из буфера обмена не вставлены: %s");
+inline const QString ClipDataNoSignature = QStringLiteral("нет подписи %s в начале.");
+inline const QString ClipDataBadKind = QStringLiteral("неизвестный вид содержимого %d.");
+inline const QString ClipDataNoBlocks = QStringLiteral("нет ни одного блока.");
+inline const QString ClipDataStepsBlocks = QStringLiteral("шаги должны быть одним блоком, а блоков %d.");
+inline const QString ClipDataShortBlock = QStringLiteral("блок %d обрезан.");
+inline const QString ClipDataHintLength = QStringLiteral("в блоке %d длина имени %d, больше %d.");
+inline const QString ClipDataBlockEnd = QStringLiteral("блок %d не заканчивается байтом 0D.");
+inline const QString ClipDataTrailing = QStringLiteral("после последнего блока лишние байты: %d.");
+inline const QString ClipDataStepsHint = QStringLiteral("у блока шагов есть имя.");
+inline const QString ClipDataNoSteps = QStringLiteral("в блоке шагов нет ни одного шага.");
+
 // Command line
 inline const QString ToolUsage = QStringLiteral(
     "Использование: qirtool <команда> [параметры]\n"
@@ -132,7 +193,7 @@ inline const QString ToolUsage = QStringLiteral(
     "Команды:\n");
 inline const QString ToolUsageFooter = QStringLiteral(
     "\n"
-    "Справка по команде: qirtool <команда> --help\n"
+    "Справка по команде: qirtool <команда> --help или qirtool help <команда>\n"
     "Коды завершения: 0 - успешно, 1 - файл отвергнут как неверный, 2 - другая ошибка.\n");
 inline const QString ToolNewSynopsis = QStringLiteral("new ФАЙЛ.qir");
 inline const QString ToolNewHelp = QStringLiteral(
@@ -149,6 +210,13 @@ inline const QString ToolDumpSynopsis = QStringLiteral("dump ФАЙЛ.qir");
 inline const QString ToolDumpHelp = QStringLiteral(
     "Выводит заголовок и все программы файла в читаемом виде (UTF-8, построчно),\n"
     "например для git diff.");
+inline const QString ToolImportSynopsis = QStringLiteral("import ФАЙЛ.h [-o ФАЙЛ.qir]");
+inline const QString ToolImportHelp = QStringLiteral(
+    "Восстанавливает набор программ из заголовочного файла, созданного QIR!Prog\n"
+    "(с любыми параметрами генерации). Без -o пишет в стандартный вывод;\n"
+    "существующий файл не заменяется.");
+inline const QString ToolHelpSynopsis = QStringLiteral("help [КОМАНДА]");
+inline const QString ToolHelpHelp = QStringLiteral("Выводит список команд или справку по одной команде, как --help.");
 inline const QString ToolMessage = QStringLiteral("qirtool: %s\n");
 inline const QString ToolSeeHelp = QStringLiteral("Справка: qirtool --help");
 inline const QString ToolNoCommand = QStringLiteral("Не указана команда");
@@ -157,6 +225,7 @@ inline const QString ToolUnknownOption = QStringLiteral("Неизвестный 
 inline const QString ToolOptionNeedsFile = QStringLiteral("Параметру %s нужно имя файла");
 inline const QString ToolOptionTwice = QStringLiteral("Параметр %s указан дважды");
 inline const QString ToolWrongArgCount = QStringLiteral("Неверное число файлов для команды %s");
+inline const QString ToolHelpArgs = QStringLiteral("Команде help указывается не больше одной команды");
 inline const QString ToolSameFile = QStringLiteral("Файл %s указан и для чтения, и для записи");
 inline const QString ToolFileExists = QStringLiteral("Файл %s уже существует");
 inline const QString ToolStdoutError = QStringLiteral("Ошибка записи в стандартный вывод");

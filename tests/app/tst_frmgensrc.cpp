@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(r.Filter, QStringLiteral("Зоголовочные файлы C++ (*.h)|*.h"));
         QCOMPARE(r.DefaultSuffix, QStringLiteral("h"));
         QCOMPARE(r.FileName, QStringLiteral("qir_prog.h"));
-        QCOMPARE(r.Directory, QCoreApplication::applicationDirPath());
+        QCOMPARE(r.Directory, UntitledDialogFolder());
         QVERIFY(QFile::exists(dir.filePath("empty.h")));
         QCOMPARE(QFile(dir.filePath("empty.h")).size(), 0);
         QVERIFY(!ed.Form->Modified());
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(!dlg->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(dlg->defaultSuffix(), QStringLiteral("h"));
         QCOMPARE(dlg->nameFilters(), QStringList{"Зоголовочные файлы C++ (*.h)"});
-        QCOMPARE(dlg->directory().absolutePath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
+        QCOMPARE(dlg->directory().absolutePath(), QDir(UntitledDialogFolder()).absolutePath());
         QVERIFY(dlg->isSizeGripEnabled());
     }
 

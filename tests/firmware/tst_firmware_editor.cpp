@@ -5,6 +5,7 @@
 #include "../app/AppTest.h"
 
 #include "Ansi.h"
+#include "FirmwareDocuments.h"
 #include "FirmwareHarness.h"
 #include "UfrmFileOptions.h"
 #include "UfrmGenSrcOptions.h"
@@ -19,19 +20,7 @@ namespace {
 QString WriteSet(const QString &FileName)
 {
     TProgList list;
-    list.NewDocument(QDate(2020, 2, 29));
-    list.Clear();
-    const QList<QByteArray> names = {"dir\\", "what?\?/", ToAnsi(QStringLiteral("Шаг назад\\")), "a\r\nb",
-                                     "100% %s %d"};
-    uint8_t k = 1;
-    for (const QByteArray &name : names) {
-        auto p = std::make_unique<TProg>(3, name);
-        p->SetSteps(0, k);
-        p->SetSteps(1, uint8_t(0xFF - k));
-        p->SetSteps(2, uint8_t(k << 4));
-        list.Add(std::move(p));
-        ++k;
-    }
+    firmware_docs::hostileNames(list);
     list.SaveToFile(FileName);
     return FileName;
 }
