@@ -1,6 +1,6 @@
 #include "UfrmAbout.h"
 
-#include "FormFont.h"
+#include "DialogFrame.h"
 #include "Format.h"
 #include "MakerContacts.h"
 #include "Strings.h"
@@ -52,7 +52,7 @@ TfrmAbout::TfrmAbout(const TMakerContacts &Contacts, QWidget *Owner)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(FormFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(ClientWidth, ClientHeight);
 
     const struct {

@@ -3,12 +3,15 @@
 #include "Anchors.h"
 #include "Application.h"
 #include "Ansi.h"
+#include "DialogFrame.h"
 #include "Dialogs.h"
 #include "DrawGrid.h"
-#include "FormFont.h"
 #include "Format.h"
+#include "MemoText.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "UfrmFileOptions.h"
+#include "UfrmGenSrcOptions.h"
 #include "UfrmAbout.h"
 #include "UfrmPreview.h"
 #include "ui_UfrmMain.h"
@@ -155,7 +158,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), FDialogs(Dialogs)
 {
     ui->setupUi(this);
-    setFont(FormFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(ClientWidth, ClientHeight);
 
@@ -235,12 +238,14 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     connect(ui->btnStepMoveUp, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveUpClick));
     connect(ui->btnStepMoveDown, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveDownClick));
 
-    // Toolbar commands; file options and code generation come with their
-    // own windows.
+    // Toolbar commands.
     connect(ui->btnFileNew, &QAction::triggered, this, command(&TfrmMain::btnFileNewClick));
     connect(ui->btnFileOpen, &QAction::triggered, this, command(&TfrmMain::btnFileOpenClick));
     connect(ui->btnFileSave, &QAction::triggered, this, command(&TfrmMain::btnFileSaveClick));
     connect(ui->btnFileSaveAs, &QAction::triggered, this, command(&TfrmMain::btnFileSaveAsClick));
+    connect(ui->btnFileOptions, &QAction::triggered, this, command(&TfrmMain::btnFileOptionsClick));
+    connect(ui->btnGenerate, &QAction::triggered, this, command(&TfrmMain::btnGenerateClick));
+    connect(ui->btnSaveHeader, &QAction::triggered, this, command(&TfrmMain::btnSaveHeaderClick));
     connect(ui->btnPreview, &QAction::triggered, this, command(&TfrmMain::btnPreviewClick));
     connect(ui->btnAbout, &QAction::triggered, this, command(&TfrmMain::btnAboutClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
@@ -486,6 +491,46 @@ bool TfrmMain::FileDoSaveAs()
     return true;
 }
 
+// ---------------------------------------------------------------- file properties and source commands
+
+void TfrmMain::btnFileOptionsClick()
+{
+    CloseProgEditor();
+    if (ShowFileOptions(this, FProgList->ProgSetHeader()))
+        SetModified(true);
+}
+
+void TfrmMain::btnGenerateClick()
+{
+    CloseProgEditor();
+    if (!ShowGenSrcOptions(this, *FProgList))
+        return;
+    // A template that cannot be formatted still leaves the lines made
+    // before it in the pane; the error then goes to the error box.
+    QStringList lines;
+    try {
+        FProgList->GenSrc(lines);
+    } catch (...) {
+        SetMemoLines(*ui->memSrc, lines);
+        throw;
+    }
+    SetMemoLines(*ui->memSrc, lines);
+}
+
+void TfrmMain::FileDoSaveHeader()
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::SaveAs;
+    request.Filter = Str::HeaderFileFilter;
+    request.DefaultSuffix = Str::HeaderDefaultExt;
+    request.Directory = FFileName == Str::Untitled ? UntitledDialogFolder() : QFileInfo(FFileName).absolutePath();
+    request.FileName = Str::HeaderDefaultName;
+    const std::optional<QString> name = FDialogs.FileName(this, request);
+    if (!name)
+        return;
+    SaveBytesToFile(*name, SourceTextBytes(MemoText(*ui->memSrc)));
+}
+
 // ---------------------------------------------------------------- opening from outside
 
 void TfrmMain::FileDoOpenFile(const QString &AFileName)
@@ -601,7 +646,7 @@ QString TfrmMain::dgProgsGetEditText(int, int ARow) { return FromAnsi(FProgList-
 
 void TfrmMain::dgProgsSetEditText(int, int ARow, const QString &Value)
 {
-    FProgList->Progs(ARow - 1)->SetHint(ToAnsi(Value.left(TProgList::HintMax)));
+    FProgList->Progs(ARow - 1)->SetHint(ToAnsi(Value, TProgList::HintMax));
     SetModified(true);
 }
 

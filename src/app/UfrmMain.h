@@ -42,6 +42,8 @@ public:
     void FileDoLoad(const QString &AFileName);
     bool FileDoSave();
     bool FileDoSaveAs();
+    // Writes the source pane to a .h file the user picks.
+    void FileDoSaveHeader();
 
     // Opening from outside (the command line, a drop). FileDoOpenFile asks
     // the save-changes question, then loads a program-set file or imports a
@@ -77,6 +79,9 @@ private:
     void btnPreviewClick();
     void btnAboutClick();
     void btnExitClick();
+    void btnFileOptionsClick();
+    void btnGenerateClick();
+    void btnSaveHeaderClick() { FileDoSaveHeader(); }
 
     // Programs grid.
     TProg *SelectedProg() const;

@@ -1,8 +1,8 @@
 #include "UfrmPreview.h"
 
 #include "Application.h"
+#include "DialogFrame.h"
 #include "Dialogs.h"
-#include "FormFont.h"
 #include "PictureExport.h"
 #include "Progs.h"
 #include "Strings.h"
@@ -36,7 +36,7 @@ TfrmPreview::TfrmPreview(TDialogs &Dialogs, QWidget *Owner)
     // A resizable window with the usual buttons, not a fixed dialog.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    setFont(FormFont(QStringLiteral("Tahoma"), 8));
+    setFont(DesignFont(QStringLiteral("Tahoma"), 8));
     resize(635, 566);
 
     ui->PaintBox1->move(-PaintBoxOffset, -PaintBoxOffset);
