@@ -3,7 +3,7 @@
 // and one repaint of the preview window (635 x 566) from the recording.
 // The "bytes" counter is the size of the .emf file.
 
-#include "BenchSets.h"
+#include "TestSets.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@
 static void BM_Draw(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         list.Draw(true);
         benchmark::DoNotOptimize(list.Picture().Bytes().constData());
@@ -28,7 +28,7 @@ BENCHMARK(BM_Draw)->Args({99, 99})->Unit(benchmark::kMillisecond);
 static void BM_DrawAndSave(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     QTemporaryDir dir;
     const QString path = dir.filePath("diagram.emf");
     for (auto _ : state) {
@@ -42,7 +42,7 @@ BENCHMARK(BM_DrawAndSave)->Args({99, 99})->Unit(benchmark::kMillisecond);
 static void BM_PlayPreviewWindow(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     list.Draw(true);
     QImage window(635, 566, QImage::Format_RGB32);
     for (auto _ : state) {

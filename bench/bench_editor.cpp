@@ -7,6 +7,7 @@
 #include "Ansi.h"
 #include "DrawGrid.h"
 #include "Progs.h"
+#include "TestSets.h"
 #include "UfrmMain.h"
 
 #include <QTemporaryDir>
@@ -51,14 +52,7 @@ struct TBenchEditor {
     TBenchEditor()
     {
         TProgList list;
-        list.NewDocument(QDate(2026, 12, 15));
-        list.Clear();
-        for (int k = 0; k < 99; ++k) {
-            auto p = std::make_unique<TProg>(99, ToAnsi(QStringLiteral("Программа для бенчмарка %1").arg(k + 1)));
-            for (int i = 0; i < 99; ++i)
-                p->SetSteps(i, uint8_t(k * 31 + i * 7));
-            list.Add(std::move(p));
-        }
+        FillSet(list, 99, 99);
         const QString name = Dir.filePath(QStringLiteral("big.qir"));
         list.SaveToFile(name);
         Form.FileDoLoad(name);

@@ -7,7 +7,10 @@
 #include "DrawGrid.h"
 #include "UfrmMain.h"
 
+#include "TestSets.h"
+
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QStatusBar>
 #include <QToolBar>
@@ -97,6 +100,23 @@ struct TEditor {
             QTest::mouseClick(button, Qt::LeftButton);
         else
             QTest::mouseClick(ToolButton(Name), Qt::LeftButton);
+    }
+    QStringList Names() const { return ::Names(*Form->ProgList()); }
+    std::vector<uint8_t> Bytes(int Prog) const { return Form->ProgList()->Progs(Prog)->StepBytes(); }
+    // Opens a file of these programs, written to FileName first.
+    void LoadSet(const QString &FileName, const std::vector<TProgSpec> &Progs) const
+    {
+        Form->FileDoLoad(WriteSet(FileName, Progs));
+    }
+    // Opens the name editor on the current program by F2, its text selected.
+    QLineEdit *OpenNameEditor() const
+    {
+        Progs()->setFocus();
+        QTest::keyClick(Progs(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(Progs()->Editor());
+        if (editor)
+            editor->selectAll();
+        return editor;
     }
     // A real click on a normal cell of a grid.
     static void ClickCell(TDrawGrid *Grid, int ACol, int ARow, Qt::KeyboardModifiers Mods = {})
