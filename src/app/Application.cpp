@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "Strings.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance()) {}
 
@@ -25,6 +26,8 @@ void TApplication::ShowException(std::exception_ptr Error)
         message = e.message();
     } catch (const std::exception &e) {
         message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = Str::UnknownError;
     }
     auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
     TDialogs &dialogs = app ? *app->FDialogs : TQtDialogs::Instance();

@@ -248,6 +248,13 @@ void TDrawGrid::SetCurrentCell(int ACol, int ARow)
     viewport()->update();
 }
 
+void TDrawGrid::ScrollToCell(int ACol, int ARow)
+{
+    const QModelIndex index = FModel->index(ARow - 1, ACol - 1);
+    if (index.isValid())
+        scrollTo(index);
+}
+
 bool TDrawGrid::MouseToCell(const QPoint &Pos, int &ACol, int &ARow) const
 {
     const QModelIndex index = indexAt(Pos);
