@@ -300,6 +300,13 @@ void TfrmMain::CreateActions()
     actUndo = action(Str::UndoPrefix, Str::ActUndoHint, &TfrmMain::actUndoExecute);
     actRedo = action(Str::RedoPrefix, Str::ActRedoHint, &TfrmMain::actRedoExecute);
 
+    for (auto [a, name] : {std::pair{actInsProg, "actInsProg"}, {actDelProg, "actDelProg"},
+                           {actProgMoveUp, "actProgMoveUp"}, {actProgMoveDown, "actProgMoveDown"},
+                           {actInsStep, "actInsStep"}, {actDelStep, "actDelStep"}, {actStepMoveUp, "actStepMoveUp"},
+                           {actStepMoveDown, "actStepMoveDown"}, {actStepCycle, "actStepCycle"},
+                           {actUndo, "actUndo"}, {actRedo, "actRedo"}})
+        a->setObjectName(QLatin1String(name));
+
     bind(ui->btnInsProg, actInsProg);
     bind(ui->btnDelProg, actDelProg);
     bind(ui->btnProgMoveUp, actProgMoveUp);
@@ -338,6 +345,9 @@ void TfrmMain::CreateActions()
     for (QMenu *menu : {pmProgs, pmSteps}) {
         menu->addSeparator();
         menu->addActions({actUndo, actRedo});
+        // A popup is a window of its own: its hints are passed on to the status bar.
+        menu->installEventFilter(this);
+        connect(menu, &QMenu::aboutToHide, this, [this] { DisplayHint(QString()); });
     }
     for (auto [grid, menu] : {std::pair{ui->dgProgs, pmProgs}, std::pair{ui->dgSteps, pmSteps}}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -395,6 +405,15 @@ bool TfrmMain::event(QEvent *Event)
         return true;
     }
     return QMainWindow::event(Event);
+}
+
+bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::StatusTip && (Watched == pmProgs || Watched == pmSteps)) {
+        DisplayHint(static_cast<QStatusTipEvent *>(Event)->tip());
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *Event)

@@ -113,6 +113,10 @@ struct TEditor {
     {
         Progs()->setFocus();
         QTest::keyClick(Progs(), Qt::Key_F2);
+        // Right after a click on the current cell the grid opens the editor
+        // itself, once the time for a double click has passed.
+        if (!QTest::qWaitFor([this] { return Progs()->Editor() != nullptr; }, 2000))
+            return nullptr;
         auto *editor = qobject_cast<QLineEdit *>(Progs()->Editor());
         if (editor)
             editor->selectAll();
