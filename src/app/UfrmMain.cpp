@@ -85,6 +85,19 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     return request;
 }
 
+// The face itself where it is installed, otherwise its metric twin, which
+// the platform would draw anyway: named directly, no search for one runs.
+QString FaceOrTwin(const QString &Face, const QString &Twin)
+{
+    return QFontDatabase::hasFamily(Face) || !QFontDatabase::hasFamily(Twin) ? Face : Twin;
+}
+
+const QString &MonoFace()
+{
+    static const QString face = FaceOrTwin(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    return face;
+}
+
 void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)
 {
     Canvas.save();
@@ -122,11 +135,22 @@ TfrmMain::TfrmMain() : TfrmMain(TQtDialogs::Instance()) {}
 TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), FDialogs(Dialogs)
 {
-    ui->setupUi(this);
+    // The font comes before the widgets, so that they measure themselves
+    // once, with it, and no engine is loaded for the desktop's default font.
     // Where that face is missing, one with Arial's metrics stands in.
-    const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
-                                                                                  : QStringLiteral("Arial");
-    setFont(QFont(face, 8));
+    const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+                             ? QStringLiteral("MS Sans Serif")
+                             : FaceOrTwin(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // Every text of the window is in the document's code page, which the face
+    // covers whole: no fallback faces are looked for (a costly search at start).
+    QFont font(face, 8);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    setFont(font);
+    ui->setupUi(this);
+    // "Courier New", 8 points, the face chosen before the pane measures itself.
+    QFont mono(MonoFace(), 8);
+    mono.setStyleStrategy(QFont::PreferDefault); // the pane shows whatever is typed
+    ui->memSrc->setFont(mono);
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(ClientWidth, ClientHeight);
 
@@ -762,8 +786,9 @@ void TfrmMain::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect
     const TChannelState state = ChannelState(FProgList->Progs(prog)->Steps(ARow - 1), ACol);
     const QFont gridFont = Canvas.font();
     QFont font = gridFont;
-    font.setFamily(QStringLiteral("Courier New"));
+    font.setFamily(MonoFace());
     font.setBold(true);
+    font.setStyleStrategy(QFont::NoFontMerging); // "==", "=>" and "<=" only
     Canvas.setFont(font);
     Canvas.setPen(state == TChannelState::Off       ? ChannelOffColor
                   : state == TChannelState::Forward ? ChannelForwardColor

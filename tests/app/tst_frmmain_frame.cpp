@@ -49,7 +49,9 @@ private slots:
         QCOMPARE(memSrc->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(memSrc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memSrc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(memSrc->font().family(), QStringLiteral("Courier New"));
+        // Courier New, or where it is missing its metric twin.
+        QVERIFY2(QStringList({"Courier New", "Liberation Mono"}).contains(memSrc->font().family()),
+                 qPrintable(memSrc->font().family()));
         QCOMPARE(memSrc->font().pointSize(), 8);
         QCOMPARE(ed.Child<QGroupBox>("gboxProgs")->title(), QStringLiteral(" Программы "));
         QCOMPARE(ed.Child<QGroupBox>("gboxSteps")->title(), QStringLiteral(" Шаги "));

@@ -382,8 +382,11 @@ private slots:
             QAction *first = menu->actions().first();
             QTest::mouseMove(menu, menu->actionGeometry(first).center());
             QTRY_COMPARE(ed.Child<QStatusBar>("sBar")->currentMessage(), first->statusTip().section('|', 1));
-            if (const QByteArray shots = qgetenv("QIR_SHOT_DIR"); !shots.isEmpty())
+            // Under a real display, QIR_SHOT_DIR keeps a picture of the screen with the menu.
+            if (const QByteArray shots = qgetenv("QIR_SHOT_DIR"); !shots.isEmpty()) {
+                QTest::qWait(200);
                 QApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shots) + "/" + m.Menu + ".png");
+            }
             menu->hide();
             QTRY_COMPARE(ed.Child<QStatusBar>("sBar")->currentMessage(), QString());
         }
