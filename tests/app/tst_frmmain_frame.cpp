@@ -277,10 +277,14 @@ private slots:
         QVERIFY(QCoreApplication::sendEvent(&thrower, &e));
         thrower.Throw = [] { throw std::runtime_error("out of memory"); };
         QCoreApplication::sendEvent(&thrower, &e);
+        // Not even a standard exception: still the box, and the run goes on.
+        thrower.Throw = [] { throw 42; };
+        QVERIFY(QCoreApplication::sendEvent(&thrower, &e));
         static_cast<TApplication *>(qApp)->SetDialogs(&TQtDialogs::Instance());
-        QCOMPARE(dialogs.Kinds(), QStringList({"error", "error"}));
+        QCOMPARE(dialogs.Kinds(), QStringList({"error", "error", "error"}));
         QCOMPARE(dialogs.Calls[0].Text, Str::RangeCheckError);
         QCOMPARE(dialogs.Calls[1].Text, QStringLiteral("out of memory"));
+        QCOMPARE(dialogs.Calls[2].Text, QStringLiteral("Неизвестная ошибка"));
     }
 };
 

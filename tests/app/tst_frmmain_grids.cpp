@@ -233,6 +233,18 @@ private slots:
         QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({0x80}));
     }
 
+    void noCurrentProgramDrawsNoSteps()
+    {
+        // Painting never raises, not even while no program row is current.
+        TEditor ed;
+        ed.Progs()->selectionModel()->clearCurrentIndex();
+        QCOMPARE(ed.Progs()->Row(), 0);
+        const QImage image = ed.Steps()->viewport()->grab().toImage();
+        QVERIFY(!image.isNull());
+        QCOMPARE(CountColour(ed.Steps(), ed.Steps()->CellRect(1, 1), QColor(223, 223, 223)), 0);
+        QVERIFY(ed.Dialogs.Calls.isEmpty());
+    }
+
     // ------------------------------------------------------------ programs grid
 
     void startState()
