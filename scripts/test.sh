@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds QIR!Prog and runs every test: once with warnings as errors, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, with a minute of
-# fuzzing the .qir reader in between.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, with two minutes of
+# fuzzing in between: the .qir reader, and the clipboard's text and bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -12,17 +12,25 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR
 cmake --build build/test -j"$jobs"
 (cd build/test && ctest --output-on-failure -j"$jobs")
 
-echo "== fuzz the .qir reader for a minute (clang, libFuzzer, ASan, UBSan)"
+echo "== fuzz the readers of outside input (clang, libFuzzer, ASan, UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR=ON -DQIR_BUILD_FUZZ=ON
-cmake --build build/fuzz -j"$jobs" --target fuzz_reader
+cmake --build build/fuzz -j"$jobs" --target fuzz_reader fuzz_clip_text fuzz_clip_bytes
 rm -rf build/fuzz/corpus build/fuzz/artifacts
-mkdir -p build/fuzz/corpus build/fuzz/artifacts
-# New inputs go to build/fuzz/corpus; tests/fuzz/corpus holds the seeds.
-# Any crash, leak or sanitizer report stops the run with a non-zero exit
-# and leaves the input in build/fuzz/artifacts.
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  build/fuzz/tests/fuzz/fuzz_reader -max_total_time=60 -max_len=16384 -timeout=10 \
-  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 build/fuzz/corpus tests/fuzz/corpus
+# fuzz NAME SECONDS SEEDS [OPTIONS...]: new inputs go to build/fuzz/corpus/NAME,
+# the seeds are in tests/fuzz. Any crash, leak or sanitizer report stops the
+# run with a non-zero exit and leaves the input in build/fuzz/artifacts.
+fuzz() {
+  local name=$1 seconds=$2 seeds=$3
+  shift 3
+  mkdir -p "build/fuzz/corpus/$name" build/fuzz/artifacts
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "build/fuzz/tests/fuzz/$name" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 "$@" \
+    "build/fuzz/corpus/$name" "tests/fuzz/$seeds"
+}
+fuzz fuzz_reader 60 corpus
+fuzz fuzz_clip_text 30 corpus_clip_text -dict=tests/fuzz/clip_text.dict
+fuzz fuzz_clip_bytes 30 corpus_clip_bytes
 
 echo "== build and test under sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIR_WERROR=ON -DQIR_SANITIZE=ON

@@ -192,6 +192,25 @@ private:
     QString FSrcFilePrgStpDecl;
 };
 
+// One program block of the .qir layout, which the clipboard's bytes use too:
+// a 32-byte record (byte 0 the step count, byte 3 the name length, the name
+// from byte 4), the step bytes, then 0x0D.
+constexpr int ProgRecordSize = 32;
+constexpr char ProgBlockEnd = 0x0D;
+// Appends the block; the name is cut to 28 bytes. ERangeError above 255 steps.
+void AppendProgBlock(QByteArray &Out, const QByteArray &Hint, const std::vector<uint8_t> &Steps);
+// The block at Pos of Data. HintLength is the record's byte, which may
+// exceed 28; Size is the whole block's length.
+struct TProgBlock {
+    int StepCount = 0;
+    int HintLength = 0;
+    const char *Hint = nullptr;
+    const uint8_t *Steps = nullptr;
+    qsizetype Size = 0;
+};
+enum class TProgBlockRead { Ok, Cut, BadEnd };
+TProgBlockRead ReadProgBlock(const QByteArray &Data, qsizetype Pos, TProgBlock &Block);
+
 // The name given to a program created as number N (1-based), as document bytes.
 QByteArray NewProgHint(int N);
 

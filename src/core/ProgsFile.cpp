@@ -14,10 +14,8 @@
 
 namespace {
 
-constexpr int RecordSize = 32;
-constexpr uint8_t BlockEnd = 0x0D;
 // The longest file the format can describe: 255 programs of 255 steps.
-constexpr qint64 MaxFileSize = sizeof(TProgSetHeader) + 255 * (RecordSize + 255 + 1);
+constexpr qint64 MaxFileSize = sizeof(TProgSetHeader) + 255 * (ProgRecordSize + 255 + 1);
 
 QString Message(const QString &templ, const QString &fileName)
 {
@@ -40,6 +38,38 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data)
         throw EFileError(Message(Str::FileWriteError, FileName));
 }
 
+void AppendProgBlock(QByteArray &Out, const QByteArray &Hint, const std::vector<uint8_t> &Steps)
+{
+    if (Steps.size() > 255)
+        throw ERangeError();
+    char record[ProgRecordSize] = {};
+    record[0] = char(Steps.size());
+    const QByteArray hint = Hint.left(TProgList::HintMax);
+    record[3] = char(hint.size());
+    std::memcpy(record + 4, hint.constData(), size_t(hint.size()));
+    Out.append(record, ProgRecordSize);
+    Out.append(reinterpret_cast<const char *>(Steps.data()), qsizetype(Steps.size()));
+    Out.append(ProgBlockEnd);
+}
+
+TProgBlockRead ReadProgBlock(const QByteArray &Data, qsizetype Pos, TProgBlock &Block)
+{
+    if (Pos < 0 || Data.size() - Pos < ProgRecordSize)
+        return TProgBlockRead::Cut;
+    const char *record = Data.constData() + Pos;
+    const int steps = uint8_t(record[0]);
+    if (Data.size() - Pos < ProgRecordSize + steps + 1)
+        return TProgBlockRead::Cut;
+    if (record[ProgRecordSize + steps] != ProgBlockEnd)
+        return TProgBlockRead::BadEnd;
+    Block.StepCount = steps;
+    Block.HintLength = uint8_t(record[3]);
+    Block.Hint = record + 4;
+    Block.Steps = reinterpret_cast<const uint8_t *>(record + ProgRecordSize);
+    Block.Size = ProgRecordSize + steps + 1;
+    return TProgBlockRead::Ok;
+}
+
 void TProgList::SaveToFile(const QString &FileName)
 {
     if (Count() > 255)
@@ -48,20 +78,10 @@ void TProgList::SaveToFile(const QString &FileName)
     // The whole file is built first, so that a range error writes nothing.
     TProgSetHeader header = FHeader;
     header.ProgCount = uint8_t(Count());
-    header.EndMark = BlockEnd;
+    header.EndMark = ProgBlockEnd;
     QByteArray data(reinterpret_cast<const char *>(&header), sizeof header);
-    for (const auto &prog : FItems) {
-        if (prog->StepCount() > 255)
-            throw ERangeError();
-        char record[RecordSize] = {};
-        record[0] = char(prog->StepCount());
-        const QByteArray hint = prog->Hint().left(HintMax);
-        record[3] = char(hint.size());
-        std::memcpy(record + 4, hint.constData(), size_t(hint.size()));
-        data.append(record, RecordSize);
-        data.append(reinterpret_cast<const char *>(prog->StepBytes().data()), prog->StepCount());
-        data.append(char(BlockEnd));
-    }
+    for (const auto &prog : FItems)
+        AppendProgBlock(data, prog->Hint(), prog->StepBytes());
 
     SaveBytesToFile(FileName, data);
 
@@ -92,7 +112,7 @@ bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &War
     std::memcpy(&header, data.constData(), size_t(std::min<qsizetype>(data.size(), sizeof header)));
     // The editor needs at least one program; a file that announces none is
     // rejected like any other malformed header.
-    if (!header.HasSignature() || header.EndMark != BlockEnd || header.ProgCount == 0)
+    if (!header.HasSignature() || header.EndMark != ProgBlockEnd || header.ProgCount == 0)
         return reject(Str::FileFormatError1);
 
     // Read into separate storage: the set changes only when the whole file is accepted.
@@ -101,22 +121,14 @@ bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &War
     for (int k = 0; k < header.ProgCount; ++k) {
         // A block that the file cannot supply whole, or that does not end in
         // 0x0D, is malformed.
-        if (data.size() - pos < RecordSize)
+        TProgBlock block;
+        if (ReadProgBlock(data, pos, block) != TProgBlockRead::Ok)
             return reject(Str::FileFormatError2);
-        const char *record = data.constData() + pos;
-        const int steps = uint8_t(record[0]);
-        const int hintLength = std::min<int>(uint8_t(record[3]), HintMax);
-        if (data.size() - pos < RecordSize + steps + 1)
-            return reject(Str::FileFormatError2);
-        if (uint8_t(record[RecordSize + steps]) != BlockEnd)
-            return reject(Str::FileFormatError2);
-
         auto prog = std::make_unique<TProg>();
-        const auto *stepBytes = reinterpret_cast<const uint8_t *>(record + RecordSize);
-        prog->SetStepBytes(std::vector<uint8_t>(stepBytes, stepBytes + steps));
-        prog->SetHint(QByteArray(record + 4, hintLength));
+        prog->SetStepBytes(std::vector<uint8_t>(block.Steps, block.Steps + block.StepCount));
+        prog->SetHint(QByteArray(block.Hint, std::min(block.HintLength, HintMax)));
         progs.push_back(std::move(prog));
-        pos += RecordSize + steps + 1;
+        pos += block.Size;
     }
 
     FItems = std::move(progs);

@@ -147,6 +147,51 @@ inline const QString EditMoveProg = QStringLiteral("перемещение пр�
 inline const QString EditRenameProg = QStringLiteral("переименование программы");
 inline const QString EditProperties = QStringLiteral("изменение свойств файла");
 
+// Clipboard: copy, cut and paste of steps and programs
+// Pasting refused: counts, then what did not happen.
+inline const QString ClipStepsMaxExceeded =
+    QStringLiteral("Превышено макс. кол. шагов программы: %d (стало бы %d). Шаги не вставлены.");
+inline const QString ClipProgsMaxExceeded = QStringLiteral("Превышено макс. кол. программ: %d (стало бы %d). %s");
+inline const QString ClipProgStepsMax =
+    QStringLiteral("В программе \"%s\" шагов: %d, а макс. кол. шагов программы: %d. %s");
+inline const QString ClipProgNoSteps = QStringLiteral("В программе \"%s\" нет шагов. %s");
+inline const QString ClipProgsNotPasted = QStringLiteral("Программы не вставлены.");
+inline const QString ClipProgsNotDuplicated = QStringLiteral("Программы не продублированы.");
+inline const QString ClipNotSteps = QStringLiteral("В буфере обмена программы, а не шаги. Шаги не вставлены.");
+inline const QString ClipNotProgs = QStringLiteral("В буфере обмена шаги, а не программы. Программы не вставлены.");
+inline const QString ClipEmpty = QStringLiteral("В буфере обмена нет ни шагов, ни программ.");
+// Text that cannot be read: the line, then what is wrong with it.
+inline const QString ClipTextError = QStringLiteral("Текст из буфера обмена не вставлен. Строка %d: %s");
+inline const QString ClipTextBadStep = QStringLiteral(
+    "ожидался шаг: байт в шестнадцатеричном виде (например, 80), состояния четырех каналов "
+    "(например, => == <= ==) или то и другое, а не \"%s\".");
+inline const QString ClipTextStepMismatch =
+    QStringLiteral("байт %s означает состояния каналов %s, а указано %s.");
+inline const QString ClipTextBadHeader = QStringLiteral("ожидалось \"Program N: имя\", а не \"%s\".");
+inline const QString ClipTextBadEscape =
+    QStringLiteral("в имени программы неверная последовательность \"%s\": ожидалось \\\\ или \\xHH.");
+inline const QString ClipTextProgAfterSteps = QStringLiteral(
+    "программа после шагов без программы: вставляются либо только шаги, "
+    "либо программы, каждая со строкой \"Program N: имя\".");
+inline const QString ClipTextBadStepCount = QStringLiteral("ожидалось \"StepCount: N\", а не \"%s\".");
+inline const QString ClipTextStepCountMisplaced =
+    QStringLiteral("строка StepCount должна стоять сразу после строки \"Program N: имя\".");
+inline const QString ClipTextStepCountMismatch = QStringLiteral("указано шагов: %d, а в программе их %d.");
+inline const QString ClipTextTooManySteps = QStringLiteral("больше %d шагов подряд.");
+inline const QString ClipTextTooManyProgs = QStringLiteral("больше %d программ.");
+// Private data that cannot be read (from another program, or damaged).
+inline const QString ClipDataError = QStringLiteral("Данные из буфера обмена не вставлены: %s");
+inline const QString ClipDataNoSignature = QStringLiteral("нет подписи %s в начале.");
+inline const QString ClipDataBadKind = QStringLiteral("неизвестный вид содержимого %d.");
+inline const QString ClipDataNoBlocks = QStringLiteral("нет ни одного блока.");
+inline const QString ClipDataStepsBlocks = QStringLiteral("шаги должны быть одним блоком, а блоков %d.");
+inline const QString ClipDataShortBlock = QStringLiteral("блок %d обрезан.");
+inline const QString ClipDataHintLength = QStringLiteral("в блоке %d длина имени %d, больше %d.");
+inline const QString ClipDataBlockEnd = QStringLiteral("блок %d не заканчивается байтом 0D.");
+inline const QString ClipDataTrailing = QStringLiteral("после последнего блока лишние байты: %d.");
+inline const QString ClipDataStepsHint = QStringLiteral("у блока шагов есть имя.");
+inline const QString ClipDataNoSteps = QStringLiteral("в блоке шагов нет ни одного шага.");
+
 // Command line
 inline const QString ToolUsage = QStringLiteral(
     "Использование: qirtool <команда> [параметры]\n"

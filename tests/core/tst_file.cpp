@@ -4,6 +4,7 @@
 #include "Ansi.h"
 #include "Errors.h"
 #include "Progs.h"
+#include "ProgBlockBytes.h"
 #include "TestSets.h"
 
 #include <QDir>
@@ -28,17 +29,6 @@ QByteArray headerBytes(int progCount, char endMark = 0x0D)
     h.ProgCount = uint8_t(progCount);
     h.EndMark = uint8_t(endMark);
     return QByteArray(reinterpret_cast<const char *>(&h), sizeof h);
-}
-
-// One program block; hintLength < 0 means the hint's own length.
-QByteArray block(const QByteArray &steps, const QByteArray &hint = "p", int hintLength = -1, char end = 0x0D)
-{
-    QByteArray record(32, '\0');
-    record[0] = char(steps.size());
-    record[3] = char(hintLength < 0 ? hint.size() : hintLength);
-    record.replace(4, hint.size(), hint);
-    record.truncate(32);
-    return record + steps + end;
 }
 
 QByteArray fileBytes(const QString &name)

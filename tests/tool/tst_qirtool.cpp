@@ -3,6 +3,7 @@
 
 #include "Ansi.h"
 #include "Progs.h"
+#include "ProgsClipboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,6 +327,12 @@ private slots:
             "  11  == == == <=\n"
             "  F0  => => => =>\n"
             "  FF  <= <= <= <=\n"));
+
+        // The listing's programs, copied out of it, paste as they are.
+        const QString programs = QString::fromUtf8(r.Out).section(u'\n', 10);
+        const TClipRead pasted = ClipFromText(programs);
+        QVERIFY2(pasted.Clip, qPrintable(pasted.Error));
+        QVERIFY(*pasted.Clip == ProgsClip(list, 0, list.Count()));
 
         // One changed step is one changed line, which is what a diff shows.
         list.Progs(0)->SetSteps(1, 0x40);
