@@ -2,6 +2,7 @@
 // main() of the benchmarks that need Qt Gui: fonts and windows come from an
 // application object on the offscreen platform, so no display is needed.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>

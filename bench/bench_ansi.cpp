@@ -4,7 +4,7 @@
 // call, as names were converted before the table.
 
 #include "Ansi.h"
-#include "BenchSets.h"
+#include "TestSets.h"
 #include "Progs.h"
 
 #include <QStringDecoder>
@@ -52,7 +52,7 @@ BENCHMARK(BM_ToAnsiNameCodecPerCall);
 static void BM_SourceTextBytes(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     QStringList lines;
     list.GenSrc(lines);
     const QString pane = HeaderFileText(lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

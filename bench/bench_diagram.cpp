@@ -3,8 +3,8 @@
 // and one repaint of the preview window (635 x 566) from the recording.
 // The "bytes" counter is the size of the .emf file.
 
-#include "BenchSets.h"
 #include "OffscreenMain.h"
+#include "TestSets.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,7 +17,7 @@
 static void BM_Draw(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         list.Draw(true);
         benchmark::DoNotOptimize(list.Picture().Bytes().constData());
@@ -29,7 +29,7 @@ BENCHMARK(BM_Draw)->Args({99, 99})->Unit(benchmark::kMillisecond);
 static void BM_DrawAndSave(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     QTemporaryDir dir;
     const QString path = dir.filePath("diagram.emf");
     for (auto _ : state) {
@@ -43,7 +43,7 @@ BENCHMARK(BM_DrawAndSave)->Args({99, 99})->Unit(benchmark::kMillisecond);
 static void BM_PlayPreviewWindow(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     list.Draw(true);
     QImage window(635, 566, QImage::Format_RGB32);
     for (auto _ : state) {

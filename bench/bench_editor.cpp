@@ -1,7 +1,8 @@
 // The interactions people repeat in the editor, each until the screen shows
 // the result: a Ctrl+click on a channel of a 99-step program until its cell
-// is repainted, and selecting another program of a 99 x 99 set until both
-// grids are repainted. Runs the real main window on the offscreen platform.
+// is repainted, selecting another program of a 99 x 99 set until both grids
+// are repainted, and undoing and redoing a Ctrl+click and a deleted program.
+// Runs the real main window on the offscreen platform.
 
 #include "Application.h"
 #include "Ansi.h"
@@ -9,6 +10,7 @@
 #include "OffscreenMain.h"
 #include "PaintCounter.h"
 #include "Progs.h"
+#include "TestSets.h"
 #include "UfrmMain.h"
 
 #include <QTemporaryDir>
@@ -25,20 +27,14 @@ struct TBenchEditor {
     TBenchEditor()
     {
         TProgList list;
-        list.NewDocument(QDate(2026, 12, 15));
-        list.Clear();
-        for (int k = 0; k < 99; ++k) {
-            auto p = std::make_unique<TProg>(99, ToAnsi(QStringLiteral("Программа для бенчмарка %1").arg(k + 1)));
-            for (int i = 0; i < 99; ++i)
-                p->SetSteps(i, uint8_t(k * 31 + i * 7));
-            list.Add(std::move(p));
-        }
+        FillSet(list, 99, 99);
         const QString name = Dir.filePath(QStringLiteral("big.qir"));
         list.SaveToFile(name);
         Form.FileDoLoad(name);
         Form.show();
-        if (!QTest::qWaitForWindowExposed(&Form))
-            qFatal("window not exposed");
+        Form.activateWindow(); // for the keys of Undo and Redo
+        if (!QTest::qWaitForWindowActive(&Form))
+            qFatal("window not active");
         QCoreApplication::processEvents();
     }
     TDrawGrid *Grid(const char *Name) { return Form.findChild<TDrawGrid *>(QLatin1String(Name)); }
@@ -76,6 +72,43 @@ static void BM_SelectProgram(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SelectProgram)->Unit(benchmark::kMicrosecond);
+
+// Undo and redo by their keys, each until the grids have been repainted.
+static void UndoRedo(benchmark::State &state, const std::function<void(TBenchEditor &)> &Edit)
+{
+    TBenchEditor ed;
+    TDrawGrid *steps = ed.Grid("dgSteps");
+    TPaintCounter stepsPainted(steps->viewport());
+    Edit(ed);
+    QCoreApplication::processEvents();
+    steps->setFocus();
+    bool undo = true;
+    for (auto _ : state) {
+        const int s = stepsPainted.Count;
+        QTest::keyClick(steps, Qt::Key_Z, undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        WaitForPaint({{&stepsPainted, s}});
+        undo = !undo;
+    }
+}
+
+static void BM_UndoRedoCtrlClick(benchmark::State &state)
+{
+    UndoRedo(state, [](TBenchEditor &ed) {
+        TDrawGrid *steps = ed.Grid("dgSteps");
+        QTest::mouseClick(steps->viewport(), Qt::LeftButton, Qt::ControlModifier, steps->CellRect(2, 3).center());
+    });
+}
+BENCHMARK(BM_UndoRedoCtrlClick)->Unit(benchmark::kMicrosecond);
+
+static void BM_UndoRedoDeleteProgram(benchmark::State &state)
+{
+    UndoRedo(state, [](TBenchEditor &ed) {
+        TDrawGrid *progs = ed.Grid("dgProgs");
+        QTest::mouseClick(progs->viewport(), Qt::LeftButton, {}, progs->CellRect(1, 2).center());
+        QTest::mouseClick(ed.Form.findChild<QWidget *>(QStringLiteral("btnDelProg")), Qt::LeftButton);
+    });
+}
+BENCHMARK(BM_UndoRedoDeleteProgram)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -3,7 +3,7 @@
 // makes it safe: the temporary file, the flush to disk and the rename.
 
 #include "Ansi.h"
-#include "BenchSets.h"
+#include "TestSets.h"
 
 #include <QTemporaryDir>
 
@@ -14,7 +14,7 @@ static void BM_SaveToFile(benchmark::State &state)
     QTemporaryDir dir;
     const QString name = dir.filePath("set.qir");
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         list.SaveToFile(name);
 }
@@ -25,7 +25,7 @@ static void BM_LoadFromFile(benchmark::State &state)
     QTemporaryDir dir;
     const QString name = dir.filePath("set.qir");
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     list.SaveToFile(name);
     for (auto _ : state) {
         if (!list.LoadFromFile(name, {}))

@@ -2,14 +2,14 @@
 // Cyrillic names, and the file format's 255 x 255.
 
 #include "Ansi.h"
-#include "BenchSets.h"
+#include "TestSets.h"
 
 #include <benchmark/benchmark.h>
 
 static void BM_GenSrc(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     QStringList items;
     for (auto _ : state) {
         list.GenSrc(items);
@@ -21,7 +21,7 @@ BENCHMARK(BM_GenSrc)->Args({99, 99})->Args({255, 255})->Unit(benchmark::kMicrose
 static void BM_GenSrcAndBytes(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     QStringList items;
     for (auto _ : state) {
         list.GenSrc(items);
@@ -35,7 +35,7 @@ BENCHMARK(BM_GenSrcAndBytes)->Args({99, 99})->Args({255, 255})->Unit(benchmark::
 static void BM_GenSrcFileBytes(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         QByteArray bytes = list.GenSrcFileBytes();
         benchmark::DoNotOptimize(bytes);

@@ -1,14 +1,14 @@
 // The header-file reader on the headers of the largest sets: the editor's
 // 99 x 99 and the file format's 255 x 255.
 
-#include "BenchSets.h"
+#include "TestSets.h"
 
 #include <benchmark/benchmark.h>
 
 static void BM_ReadHeaderText(benchmark::State &state)
 {
     TProgList list;
-    FillBenchSet(list, int(state.range(0)), int(state.range(1)));
+    FillSet(list, int(state.range(0)), int(state.range(1)));
     const QByteArray header = list.GenSrcFileBytes();
     QString why;
     for (auto _ : state) {

@@ -5,10 +5,10 @@
 // the offscreen platform; the player draws only what each paint exposes.
 
 #include "Application.h"
-#include "BenchSets.h"
 #include "Dialogs.h"
 #include "OffscreenMain.h"
 #include "PaintCounter.h"
+#include "TestSets.h"
 #include "UfrmPreview.h"
 
 #include <QScrollArea>
@@ -27,7 +27,7 @@ struct TBenchPreview {
 
     TBenchPreview()
     {
-        FillBenchSet(List, 99, 99);
+        FillSet(List, 99, 99);
         Form.Prepare(List);
         Form.show();
         if (!QTest::qWaitForWindowExposed(&Form))

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "Strings.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -43,6 +44,8 @@ void TApplication::ShowException(std::exception_ptr Error)
         message = e.message();
     } catch (const std::exception &e) {
         message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = Str::UnknownError;
     }
     auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
     TDialogs &dialogs = app ? *app->FDialogs : TQtDialogs::Instance();

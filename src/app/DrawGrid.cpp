@@ -122,6 +122,10 @@ public:
     {
         auto *edit = new QLineEdit(Parent);
         edit->setFrame(false);
+        // Whatever the user types is shown, in fallback faces where needed.
+        QFont font = edit->font();
+        font.setStyleStrategy(QFont::PreferDefault);
+        edit->setFont(font);
         // The owner takes the text on every change, for the cell the editor
         // was opened on.
         const int col = Index.column() + 1, row = Index.row() + 1;
@@ -246,6 +250,13 @@ void TDrawGrid::SetCurrentCell(int ACol, int ARow)
     setAutoScroll(scroll);
     FSilent = false;
     viewport()->update();
+}
+
+void TDrawGrid::ScrollToCell(int ACol, int ARow)
+{
+    const QModelIndex index = FModel->index(ARow - 1, ACol - 1);
+    if (index.isValid())
+        scrollTo(index);
 }
 
 bool TDrawGrid::MouseToCell(const QPoint &Pos, int &ACol, int &ARow) const

@@ -38,6 +38,8 @@ public:
     // SelectCell and without scrolling.
     void SetCurrentCell(int ACol, int ARow);
 
+    // Scrolls as little as needed to show the normal cell.
+    void ScrollToCell(int ACol, int ARow);
     // The cell at a position of the viewport; false where there is none.
     bool MouseToCell(const QPoint &Pos, int &ACol, int &ARow) const;
     // A normal cell's rectangle in viewport coordinates.

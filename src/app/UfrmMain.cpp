@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "DrawGrid.h"
 #include "Format.h"
+#include "ProgDocument.h"
 #include "MemoText.h"
 #include "Progs.h"
 #include "Strings.h"
@@ -16,16 +17,20 @@
 #include "UfrmPreview.h"
 #include "ui_UfrmMain.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMimeData>
 #include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -48,11 +53,10 @@ constexpr int ModifiedPanelWidth = 96;
 constexpr int MinClientWidth = 750 - 2 * 8;
 constexpr int MinClientHeight = 490 - 30 - 8;
 
-constexpr int MaxProgs = 99;
-constexpr int MinProgs = 1;
-constexpr int MaxSteps = 99;
-constexpr int MinSteps = 1;
-constexpr int NewProgSteps = 8;
+constexpr int MaxProgs = TProgDocument::MaxProgs;
+constexpr int MinProgs = TProgDocument::MinProgs;
+constexpr int MaxSteps = TProgDocument::MaxSteps;
+constexpr int MinSteps = TProgDocument::MinSteps;
 
 const QColor StepSelectedColor(255, 255, 0);
 const QColor ChannelOffColor(223, 223, 223);
@@ -89,6 +93,19 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     request.DefaultSuffix = Str::QirDefaultExt;
     request.Directory = FileName == Str::Untitled ? UntitledDialogFolder() : QString();
     return request;
+}
+
+// The face itself where it is installed, otherwise its metric twin, which
+// the platform would draw anyway: named directly, no search for one runs.
+QString FaceOrTwin(const QString &Face, const QString &Twin)
+{
+    return QFontDatabase::hasFamily(Face) || !QFontDatabase::hasFamily(Twin) ? Face : Twin;
+}
+
+const QString &MonoFace()
+{
+    static const QString face = FaceOrTwin(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    return face;
 }
 
 bool StartsWithSignature(const QString &FileName)
@@ -157,8 +174,22 @@ TfrmMain::TfrmMain() : TfrmMain(TQtDialogs::Instance()) {}
 TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), FDialogs(Dialogs)
 {
+    // The font comes before the widgets, so that they measure themselves
+    // once, with it, and no engine is loaded for the desktop's default font.
+    // Where that face is missing, one with Arial's metrics stands in.
+    const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+                             ? QStringLiteral("MS Sans Serif")
+                             : FaceOrTwin(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // Every text of the window is in the document's code page, which the face
+    // covers whole: no fallback faces are looked for (a costly search at start).
+    QFont font(face, 8);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    setFont(font);
     ui->setupUi(this);
-    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
+    // "Courier New", 8 points, the face chosen before the pane measures itself.
+    QFont mono(MonoFace(), 8);
+    mono.setStyleStrategy(QFont::PreferDefault); // the pane shows whatever is typed
+    ui->memSrc->setFont(mono);
     setMinimumSize(MinClientWidth, MinClientHeight);
     resize(ClientWidth, ClientHeight);
 
@@ -222,10 +253,6 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
             });
     connect(dgProgs, &TDrawGrid::SelectCell, this,
             [this](int ACol, int ARow) { RunCommand([&] { dgProgsSelectCell(ACol, ARow); }); });
-    connect(ui->btnInsProg, &QPushButton::clicked, this, command(&TfrmMain::btnInsProgClick));
-    connect(ui->btnDelProg, &QPushButton::clicked, this, command(&TfrmMain::btnDelProgClick));
-    connect(ui->btnProgMoveUp, &QPushButton::clicked, this, command(&TfrmMain::btnProgMoveUpClick));
-    connect(ui->btnProgMoveDown, &QPushButton::clicked, this, command(&TfrmMain::btnProgMoveDownClick));
 
     // Steps grid: the number column and four channels.
     ui->dgSteps->SetColCount(1 + ChannelCount);
@@ -233,10 +260,6 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
             [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow) {
                 RunCommand([&] { dgStepsMouseDown(Button, Shift, ACol, ARow); });
             });
-    connect(ui->btnInsStep, &QPushButton::clicked, this, command(&TfrmMain::btnInsStepClick));
-    connect(ui->btnDelStep, &QPushButton::clicked, this, command(&TfrmMain::btnDelStepClick));
-    connect(ui->btnStepMoveUp, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveUpClick));
-    connect(ui->btnStepMoveDown, &QPushButton::clicked, this, command(&TfrmMain::btnStepMoveDownClick));
 
     // Toolbar commands.
     connect(ui->btnFileNew, &QAction::triggered, this, command(&TfrmMain::btnFileNewClick));
@@ -249,6 +272,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     connect(ui->btnPreview, &QAction::triggered, this, command(&TfrmMain::btnPreviewClick));
     connect(ui->btnAbout, &QAction::triggered, this, command(&TfrmMain::btnAboutClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
+    CreateActions();
 
     // Files dropped anywhere on the window, the source pane included.
     setAcceptDrops(true);
@@ -262,6 +286,8 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    if (FDocument)
+        FDocument->disconnect(this);
     // The widgets outlive the program set; an editor closed on the way out
     // must not reach it any more.
     for (TDrawGrid *grid : {ui->dgProgs, ui->dgSteps}) {
@@ -310,6 +336,126 @@ void TfrmMain::LoadTexts()
     SetHint(ui->dgSteps, Str::StepsHint);
 }
 
+// ---------------------------------------------------------------- actions
+
+void TfrmMain::CreateActions()
+{
+    // Each command is one action: its speed button, its grid's context menu
+    // and its key all trigger it.
+    const auto action = [this](const QString &Text, const QString &Hint, void (TfrmMain::*Handler)()) {
+        auto *a = new QAction(Text, this);
+        SetHint(a, Hint);
+        connect(a, &QAction::triggered, this, [this, Handler] { RunCommand([&] { (this->*Handler)(); }); });
+        return a;
+    };
+    const auto gridKey = [](QAction *Action, TDrawGrid *Grid, const QKeySequence &Key) {
+        // Only while that grid has the focus, so the other grid and the
+        // name editor keep their keys.
+        Action->setShortcut(Key);
+        Action->setShortcutContext(Qt::WidgetShortcut);
+        Grid->addAction(Action);
+    };
+    const auto bind = [](QAbstractButton *Button, QAction *Action) {
+        connect(Button, &QAbstractButton::clicked, Action, &QAction::trigger);
+    };
+
+    actInsProg = action(Str::ActInsProg, Str::ActInsProgHint, &TfrmMain::btnInsProgClick);
+    actDelProg = action(Str::ActDelProg, Str::ActDelProgHint, &TfrmMain::btnDelProgClick);
+    actProgMoveUp = action(Str::ActProgMoveUp, Str::ActProgMoveUpHint, &TfrmMain::btnProgMoveUpClick);
+    actProgMoveDown = action(Str::ActProgMoveDown, Str::ActProgMoveDownHint, &TfrmMain::btnProgMoveDownClick);
+    actInsStep = action(Str::ActInsStep, Str::ActInsStepHint, &TfrmMain::btnInsStepClick);
+    actDelStep = action(Str::ActDelStep, Str::ActDelStepHint, &TfrmMain::btnDelStepClick);
+    actStepMoveUp = action(Str::ActStepMoveUp, Str::ActStepMoveUpHint, &TfrmMain::btnStepMoveUpClick);
+    actStepMoveDown = action(Str::ActStepMoveDown, Str::ActStepMoveDownHint, &TfrmMain::btnStepMoveDownClick);
+    actStepCycle = action(Str::ActStepCycle, Str::ActStepCycleHint, &TfrmMain::actStepCycleExecute);
+    actUndo = action(Str::UndoPrefix, Str::ActUndoHint, &TfrmMain::actUndoExecute);
+    actRedo = action(Str::RedoPrefix, Str::ActRedoHint, &TfrmMain::actRedoExecute);
+
+    for (auto [a, name] : {std::pair{actInsProg, "actInsProg"}, {actDelProg, "actDelProg"},
+                           {actProgMoveUp, "actProgMoveUp"}, {actProgMoveDown, "actProgMoveDown"},
+                           {actInsStep, "actInsStep"}, {actDelStep, "actDelStep"}, {actStepMoveUp, "actStepMoveUp"},
+                           {actStepMoveDown, "actStepMoveDown"}, {actStepCycle, "actStepCycle"},
+                           {actUndo, "actUndo"}, {actRedo, "actRedo"}})
+        a->setObjectName(QLatin1String(name));
+
+    bind(ui->btnInsProg, actInsProg);
+    bind(ui->btnDelProg, actDelProg);
+    bind(ui->btnProgMoveUp, actProgMoveUp);
+    bind(ui->btnProgMoveDown, actProgMoveDown);
+    bind(ui->btnInsStep, actInsStep);
+    bind(ui->btnDelStep, actDelStep);
+    bind(ui->btnStepMoveUp, actStepMoveUp);
+    bind(ui->btnStepMoveDown, actStepMoveDown);
+
+    gridKey(actInsProg, ui->dgProgs, Qt::Key_Insert);
+    gridKey(actDelProg, ui->dgProgs, Qt::Key_Delete);
+    gridKey(actProgMoveUp, ui->dgProgs, Qt::CTRL | Qt::Key_Up);
+    gridKey(actProgMoveDown, ui->dgProgs, Qt::CTRL | Qt::Key_Down);
+    gridKey(actInsStep, ui->dgSteps, Qt::Key_Insert);
+    gridKey(actDelStep, ui->dgSteps, Qt::Key_Delete);
+    gridKey(actStepMoveUp, ui->dgSteps, Qt::CTRL | Qt::Key_Up);
+    gridKey(actStepMoveDown, ui->dgSteps, Qt::CTRL | Qt::Key_Down);
+    gridKey(actStepCycle, ui->dgSteps, Qt::Key_Space);
+
+    // The desktop's keys for the document commands, Undo and Redo.
+    ui->btnFileNew->setShortcuts(QKeySequence::New);
+    ui->btnFileOpen->setShortcuts(QKeySequence::Open);
+    ui->btnFileSave->setShortcuts(QKeySequence::Save);
+    ui->btnFileSaveAs->setShortcuts(QKeySequence::SaveAs);
+    ui->btnExit->setShortcuts(QKeySequence::Quit);
+    actUndo->setShortcuts(QKeySequence::Undo);
+    actRedo->setShortcuts(QKeySequence::Redo);
+    addActions({actUndo, actRedo});
+
+    pmProgs = new QMenu(ui->dgProgs);
+    pmProgs->setObjectName(QStringLiteral("pmProgs"));
+    pmProgs->addActions({actInsProg, actDelProg, actProgMoveUp, actProgMoveDown});
+    pmSteps = new QMenu(ui->dgSteps);
+    pmSteps->setObjectName(QStringLiteral("pmSteps"));
+    pmSteps->addActions({actStepCycle, actInsStep, actDelStep, actStepMoveUp, actStepMoveDown});
+    for (QMenu *menu : {pmProgs, pmSteps}) {
+        menu->addSeparator();
+        menu->addActions({actUndo, actRedo});
+        menu->installEventFilter(this); // for its hints
+        connect(menu, &QMenu::aboutToHide, this, [this] { DisplayHint(QString()); });
+    }
+    for (auto [grid, menu] : {std::pair{ui->dgProgs, pmProgs}, std::pair{ui->dgSteps, pmSteps}}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, menu,
+                [grid, menu](const QPoint &Pos) { menu->popup(grid->viewport()->mapToGlobal(Pos)); });
+    }
+}
+
+void TfrmMain::ConnectDocument()
+{
+    TProgDocument *doc = FDocument.get();
+    QUndoStack *stack = &doc->UndoStack();
+    connect(doc, &TProgDocument::Reset, this, [this] { RunCommand([&] { DocumentReset(); }); });
+    connect(doc, &TProgDocument::ProgsInserted, this, [this] { RunCommand([&] { ProgCountChanged(); }); });
+    connect(doc, &TProgDocument::ProgsRemoved, this, [this] { RunCommand([&] { ProgCountChanged(); }); });
+    connect(doc, &TProgDocument::ProgsMoved, ui->dgProgs, &TDrawGrid::Invalidate);
+    connect(doc, &TProgDocument::ProgRenamed, ui->dgProgs, &TDrawGrid::Invalidate);
+    connect(doc, &TProgDocument::StepsChanged, this, [this](int Prog) { RunCommand([&] { StepsChanged(Prog); }); });
+    connect(doc, &TProgDocument::ShowPosition, this, [this](int Prog, int Step, int Channel) {
+        RunCommand([&] { ShowPosition(Prog, Step, Channel); });
+    });
+    connect(doc, &TProgDocument::ModifiedChanged, this,
+            [this](bool Modified) { FPanel0->setText(Modified ? Str::Modified : QString()); });
+
+    // "Отменить …" and "Повторить …" name the edit they would undo or redo.
+    const auto follow = [stack](QAction *Action, const QString &Prefix, auto TextChanged, auto CanChanged) {
+        const auto setText = [Action, Prefix](const QString &Text) {
+            Action->setText(Text.isEmpty() ? Prefix : Prefix + QLatin1Char(' ') + Text);
+        };
+        connect(stack, TextChanged, Action, setText);
+        connect(stack, CanChanged, Action, &QAction::setEnabled);
+        Action->setEnabled(false);
+        setText(QString());
+    };
+    follow(actUndo, Str::UndoPrefix, &QUndoStack::undoTextChanged, &QUndoStack::canUndoChanged);
+    follow(actRedo, Str::RedoPrefix, &QUndoStack::redoTextChanged, &QUndoStack::canRedoChanged);
+}
+
 // ---------------------------------------------------------------- frame
 
 void TfrmMain::btnPreviewClick()
@@ -326,7 +472,9 @@ void TfrmMain::FormCreate()
 {
     // Hints reach DisplayHint through event(); see there.
     SetColWidths();
-    FProgList = std::make_unique<TProgList>();
+    FDocument = std::make_unique<TProgDocument>();
+    FProgList = &FDocument->ProgList();
+    ConnectDocument();
     FileDoNew();
 }
 
@@ -355,20 +503,30 @@ void TfrmMain::FormCloseQuery(bool &CanClose)
 
 void TfrmMain::btnExitClick() { close(); }
 
+bool TfrmMain::Modified() const { return FDocument->Modified(); }
+
+const QString &TfrmMain::FileName() const { return FDocument->FileName(); }
+
 void TfrmMain::SetModified(bool Value)
 {
-    FModified = Value;
+    // The mark is the history's clean state: false makes the present state
+    // the saved one, true a state that undo cannot bring back to clean.
+    QUndoStack &stack = FDocument->UndoStack();
+    if (!Value)
+        stack.setClean();
+    else if (stack.isClean())
+        stack.resetClean();
     FPanel0->setText(Value ? Str::Modified : QString());
 }
 
 void TfrmMain::ShowFileName(const QString &AFileName)
 {
-    FFileName = AFileName;
-    if (FFileName.isEmpty())
+    FDocument->SetFileName(AFileName);
+    if (AFileName.isEmpty())
         setWindowTitle(Str::AppTitle);
     else
-        setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, QFileInfo(FFileName).fileName()}));
-    FPanel1->setText(FFileName);
+        setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, QFileInfo(AFileName).fileName()}));
+    FPanel1->setText(AFileName);
 }
 
 void TfrmMain::DisplayHint(const QString &Hint)
@@ -410,9 +568,9 @@ void TfrmMain::AttachDrawing(TDrawGrid *AGrid)
 
 bool TfrmMain::CheckFileSave()
 {
-    if (!FModified)
+    if (!Modified())
         return true;
-    switch (FDialogs.Question(this, Format(Str::SaveChangesQuestion, {FFileName}))) {
+    switch (FDialogs.Question(this, Format(Str::SaveChangesQuestion, {FileName()}))) {
     case TAnswer::Yes:
         return FileDoSave();
     case TAnswer::No:
@@ -429,10 +587,7 @@ void TfrmMain::FileDoNew()
     if (!CheckFileSave())
         return;
     TGridRefresh refresh(*this, {ui->dgProgs, ui->dgSteps});
-    FProgList->NewDocument(QDate::currentDate());
-    ui->dgProgs->SetRowCount(FProgList->Count() + 1);
-    SelectCell(ui->dgProgs, 1, 1);
-    ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+    FDocument->NewDocument(QDate::currentDate()); // the grids follow its Reset
     ShowFileName(Str::Untitled);
     SetModified(false);
 }
@@ -442,8 +597,8 @@ void TfrmMain::FileDoOpen()
     CloseProgEditor();
     if (!CheckFileSave())
         return;
-    TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FFileName);
-    request.FileName = FFileName;
+    TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FileName());
+    request.FileName = FileName();
     const std::optional<QString> name = FDialogs.FileName(this, request);
     if (!name)
         return;
@@ -455,11 +610,8 @@ void TfrmMain::FileDoLoad(const QString &AFileName)
     CloseProgEditor();
     TGridRefresh refresh(*this, {ui->dgProgs, ui->dgSteps});
     const bool accepted =
-        FProgList->LoadFromFile(AFileName, [this](const QString &Message) { FDialogs.Warning(this, Message); });
+        FDocument->Load(AFileName, [this](const QString &Message) { FDialogs.Warning(this, Message); });
     if (accepted) {
-        ui->dgProgs->SetRowCount(FProgList->Count() + 1);
-        SelectCell(ui->dgProgs, 1, 1);
-        ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
         ShowFileName(AFileName);
         SetModified(false);
     } else {
@@ -469,26 +621,85 @@ void TfrmMain::FileDoLoad(const QString &AFileName)
 
 bool TfrmMain::FileDoSave()
 {
-    if (FFileName == Str::Untitled)
+    if (FileName() == Str::Untitled)
         return FileDoSaveAs();
-    FProgList->SaveToFile(FFileName);
+    FDocument->Save(FileName());
     SetModified(false);
     return true;
 }
 
 bool TfrmMain::FileDoSaveAs()
 {
-    TFileDialogRequest request = QirFileRequest(TFileDialogKind::SaveAs, FFileName);
-    request.FileName = QFileInfo(FFileName).fileName();
+    TFileDialogRequest request = QirFileRequest(TFileDialogKind::SaveAs, FileName());
+    request.FileName = QFileInfo(FileName()).fileName();
     const std::optional<QString> name = FDialogs.FileName(this, request);
     if (!name)
         return false;
     // The document takes the new name only once it has been written there,
     // so a failed write leaves name, caption and modified mark as they were.
-    FProgList->SaveToFile(*name);
+    FDocument->Save(*name);
     ShowFileName(*name);
     SetModified(false);
     return true;
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+void TfrmMain::actUndoExecute()
+{
+    CloseProgEditor();
+    const QScopedValueRollback<bool> fromHistory(FFromHistory, true);
+    FDocument->UndoStack().undo();
+}
+
+void TfrmMain::actRedoExecute()
+{
+    CloseProgEditor();
+    const QScopedValueRollback<bool> fromHistory(FFromHistory, true);
+    FDocument->UndoStack().redo();
+}
+
+// ---------------------------------------------------------------- the grids follow the document
+
+void TfrmMain::DocumentReset()
+{
+    ui->dgProgs->SetRowCount(FProgList->Count() + 1);
+    SelectCell(ui->dgProgs, 1, 1);
+    ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+}
+
+void TfrmMain::ProgCountChanged()
+{
+    {
+        TGridRefresh refresh(*this, {ui->dgProgs});
+        ui->dgProgs->SetRowCount(FProgList->Count() + 1);
+    }
+    StepsFollowSelection();
+}
+
+void TfrmMain::StepsChanged(int Prog)
+{
+    if (Prog != SelectedIndex())
+        return; // ShowPosition brings that program into view
+    TGridRefresh refresh(*this, {ui->dgSteps});
+    ui->dgSteps->SetRowCount(FProgList->Progs(Prog)->StepCount() + 1);
+}
+
+void TfrmMain::ShowPosition(int Prog, int Step, int Channel)
+{
+    TDrawGrid *progs = ui->dgProgs;
+    TDrawGrid *steps = ui->dgSteps;
+    if (Prog != SelectedIndex()) {
+        SelectCell(progs, 1, Prog + 1);
+        StepsFollowSelection();
+    }
+    if (Step >= 0 && Step < FProgList->Progs(Prog)->StepCount())
+        SelectCell(steps, Channel > 0 ? Channel : std::max(steps->Col(), 1), Step + 1);
+    if (FFromHistory) {
+        progs->ScrollToCell(1, Prog + 1);
+        if (Step >= 0)
+            steps->ScrollToCell(steps->Col(), steps->Row());
+    }
 }
 
 // ---------------------------------------------------------------- file properties and source commands
@@ -496,8 +707,11 @@ bool TfrmMain::FileDoSaveAs()
 void TfrmMain::btnFileOptionsClick()
 {
     CloseProgEditor();
-    if (ShowFileOptions(this, FProgList->ProgSetHeader()))
-        SetModified(true);
+    // The dialog edits a copy; its OK is one edit, also when nothing differs,
+    // so every OK marks the document as it always did.
+    TProgSetHeader header = FProgList->ProgSetHeader();
+    if (ShowFileOptions(this, header))
+        FDocument->SetProperties(TDocProperties::Of(header));
 }
 
 void TfrmMain::btnGenerateClick()
@@ -523,7 +737,7 @@ void TfrmMain::FileDoSaveHeader()
     request.Kind = TFileDialogKind::SaveAs;
     request.Filter = Str::HeaderFileFilter;
     request.DefaultSuffix = Str::HeaderDefaultExt;
-    request.Directory = FFileName == Str::Untitled ? UntitledDialogFolder() : QFileInfo(FFileName).absolutePath();
+    request.Directory = FileName() == Str::Untitled ? UntitledDialogFolder() : QFileInfo(FileName()).absolutePath();
     request.FileName = Str::HeaderDefaultName;
     const std::optional<QString> name = FDialogs.FileName(this, request);
     if (!name)
@@ -550,11 +764,8 @@ void TfrmMain::FileDoImport(const QString &AFileName)
 {
     CloseProgEditor();
     TGridRefresh refresh(*this, {ui->dgProgs, ui->dgSteps});
-    if (!FProgList->ImportHeader(AFileName, [this](const QString &Message) { FDialogs.Warning(this, Message); }))
+    if (!FDocument->Import(AFileName, [this](const QString &Message) { FDialogs.Warning(this, Message); }))
         return;
-    ui->dgProgs->SetRowCount(FProgList->Count() + 1);
-    SelectCell(ui->dgProgs, 1, 1);
-    ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
     ShowFileName(Str::Untitled);
     SetModified(true);
 }
@@ -591,6 +802,11 @@ void TfrmMain::dropEvent(QDropEvent *Event)
 
 bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // A popup is a window of its own: its hints are passed on to the status bar.
+    if (Event->type() == QEvent::StatusTip && (Watched == pmProgs || Watched == pmSteps)) {
+        DisplayHint(static_cast<QStatusTipEvent *>(Event)->tip());
+        return true;
+    }
     if (Watched == ui->memSrc->viewport()) {
         switch (Event->type()) {
         case QEvent::DragEnter:
@@ -614,6 +830,12 @@ bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
 }
 
 // ---------------------------------------------------------------- programs grid
+
+int TfrmMain::SelectedIndex() const
+{
+    const int row = ui->dgProgs->Row();
+    return row >= 1 && row <= FProgList->Count() ? row - 1 : -1;
+}
 
 TProg *TfrmMain::SelectedProg() const { return FProgList->Progs(ui->dgProgs->Row() - 1); }
 
@@ -642,12 +864,17 @@ void TfrmMain::dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect
                      Qt::AlignLeft);
 }
 
-QString TfrmMain::dgProgsGetEditText(int, int ARow) { return FromAnsi(FProgList->Progs(ARow - 1)->Hint()); }
+QString TfrmMain::dgProgsGetEditText(int, int ARow)
+{
+    // The editor opens: what it hands over until it closes is one rename.
+    ++FRenameSession;
+    return FromAnsi(FProgList->Progs(ARow - 1)->Hint());
+}
 
 void TfrmMain::dgProgsSetEditText(int, int ARow, const QString &Value)
 {
-    FProgList->Progs(ARow - 1)->SetHint(ToAnsi(Value, TProgList::HintMax));
-    SetModified(true);
+    // Stored even when unchanged: closing the editor marks the document.
+    FDocument->RenameProg(ARow - 1, ToAnsi(Value, TProgList::HintMax), FRenameSession);
 }
 
 bool TfrmMain::dgProgsKeyDown(int Key, Qt::KeyboardModifiers)
@@ -679,14 +906,9 @@ void TfrmMain::btnInsProgClick()
         FDialogs.Warning(this, Format(Str::ProgsMaxReached, {qint64(MaxProgs)}));
         return;
     }
-    {
-        TGridRefresh refresh(*this, {ui->dgProgs});
-        FProgList->Insert(ui->dgProgs->Row() - 1,
-                          std::make_unique<TProg>(NewProgSteps, NewProgHint(FProgList->Count() + 1)));
-        ui->dgProgs->SetRowCount(FProgList->Count() + 1);
-    }
-    StepsFollowSelection();
-    SetModified(true);
+    std::vector<std::unique_ptr<TProg>> progs;
+    progs.push_back(FDocument->NewProg());
+    FDocument->InsertProgs(ui->dgProgs->Row() - 1, std::move(progs));
 }
 
 void TfrmMain::btnDelProgClick()
@@ -696,37 +918,25 @@ void TfrmMain::btnDelProgClick()
         FDialogs.Warning(this, Format(Str::ProgsMinReached, {qint64(MinProgs)}));
         return;
     }
-    {
-        TGridRefresh refresh(*this, {ui->dgProgs});
-        FProgList->Delete(ui->dgProgs->Row() - 1);
-        ui->dgProgs->SetRowCount(FProgList->Count() + 1);
-    }
-    StepsFollowSelection();
-    SetModified(true);
+    FDocument->RemoveProgs(ui->dgProgs->Row() - 1, 1);
 }
 
 void TfrmMain::btnProgMoveUpClick()
 {
     CloseProgEditor();
-    TDrawGrid *grid = ui->dgProgs;
-    if (grid->Row() < 2)
+    const int row = ui->dgProgs->Row();
+    if (row < 2)
         return;
-    FProgList->Exchange(grid->Row() - 1, grid->Row() - 2);
-    SelectCell(grid, grid->Col(), grid->Row() - 1);
-    grid->Invalidate();
-    SetModified(true);
+    FDocument->MoveProg(row - 1, row - 2); // the selection follows the program
 }
 
 void TfrmMain::btnProgMoveDownClick()
 {
     CloseProgEditor();
-    TDrawGrid *grid = ui->dgProgs;
-    if (grid->Row() > grid->RowCount() - 2)
+    const int row = ui->dgProgs->Row();
+    if (row > ui->dgProgs->RowCount() - 2)
         return;
-    FProgList->Exchange(grid->Row() - 1, grid->Row());
-    SelectCell(grid, grid->Col(), grid->Row() + 1);
-    grid->Invalidate();
-    SetModified(true);
+    FDocument->MoveProg(row - 1, row);
 }
 
 // ---------------------------------------------------------------- steps grid
@@ -743,14 +953,16 @@ void TfrmMain::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect
         DrawCellText(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
         return;
     }
-    const TProg *prog = SelectedProg();
-    if (ARow > prog->StepCount())
+    // Painting never raises: without a program or a step there is nothing to draw.
+    const int prog = SelectedIndex();
+    if (prog < 0 || ACol > ChannelCount || ARow > FProgList->Progs(prog)->StepCount())
         return;
-    const TChannelState state = ChannelState(prog->Steps(ARow - 1), ACol);
+    const TChannelState state = ChannelState(FProgList->Progs(prog)->Steps(ARow - 1), ACol);
     const QFont gridFont = Canvas.font();
     QFont font = gridFont;
-    font.setFamily(QStringLiteral("Courier New"));
+    font.setFamily(MonoFace());
     font.setBold(true);
+    font.setStyleStrategy(QFont::NoFontMerging); // "==", "=>" and "<=" only
     Canvas.setFont(font);
     Canvas.setPen(state == TChannelState::Off       ? ChannelOffColor
                   : state == TChannelState::Forward ? ChannelForwardColor
@@ -765,65 +977,50 @@ void TfrmMain::dgStepsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Sh
         return;
     if (ACol < 1 || ARow < 1)
         return;
-    TProg *prog = SelectedProg();
-    prog->SetSteps(ARow - 1, CycleChannel(prog->Steps(ARow - 1), ACol));
-    ui->dgSteps->Invalidate();
-    SetModified(true);
+    FDocument->CycleChannel(ui->dgProgs->Row() - 1, ARow - 1, ACol);
+}
+
+void TfrmMain::actStepCycleExecute()
+{
+    const int col = ui->dgSteps->Col(), row = ui->dgSteps->Row();
+    if (col >= 1 && row >= 1)
+        FDocument->CycleChannel(ui->dgProgs->Row() - 1, row - 1, col);
 }
 
 void TfrmMain::btnInsStepClick()
 {
-    TProg *prog = SelectedProg();
-    if (prog->StepCount() >= MaxSteps) {
+    const int prog = ui->dgProgs->Row() - 1;
+    if (SelectedProg()->StepCount() >= MaxSteps) {
         FDialogs.Warning(this, Format(Str::StepsMaxReached, {qint64(MaxSteps)}));
         return;
     }
-    {
-        TGridRefresh refresh(*this, {ui->dgSteps});
-        // A program without steps (possible in a file) gets its first one;
-        // otherwise a zero step goes in before the selected one.
-        if (prog->StepCount() == 0)
-            prog->SetStepCount(1);
-        else
-            prog->Insert(ui->dgSteps->Row() - 1);
-        ui->dgSteps->SetRowCount(prog->StepCount() + 1);
-    }
-    SetModified(true);
+    // A program without steps (possible in a file) gets its first one;
+    // otherwise a zero step goes in before the selected one.
+    const int at = SelectedProg()->StepCount() == 0 ? 0 : ui->dgSteps->Row() - 1;
+    FDocument->InsertSteps(prog, at, {0});
 }
 
 void TfrmMain::btnDelStepClick()
 {
-    TProg *prog = SelectedProg();
-    if (prog->StepCount() < MinSteps + 1) {
+    if (SelectedProg()->StepCount() < MinSteps + 1) {
         FDialogs.Warning(this, Format(Str::StepsMinReached, {qint64(MinSteps)}));
         return;
     }
-    {
-        TGridRefresh refresh(*this, {ui->dgSteps});
-        prog->Delete(ui->dgSteps->Row() - 1);
-        ui->dgSteps->SetRowCount(prog->StepCount() + 1);
-    }
-    SetModified(true);
+    FDocument->RemoveSteps(ui->dgProgs->Row() - 1, ui->dgSteps->Row() - 1, 1);
 }
 
 void TfrmMain::btnStepMoveUpClick()
 {
-    TDrawGrid *grid = ui->dgSteps;
-    if (grid->Row() < 2)
+    const int row = ui->dgSteps->Row();
+    if (row < 2)
         return;
-    SelectedProg()->Exchange(grid->Row() - 1, grid->Row() - 2);
-    SelectCell(grid, grid->Col(), grid->Row() - 1);
-    grid->Invalidate();
-    SetModified(true);
+    FDocument->MoveStep(ui->dgProgs->Row() - 1, row - 1, row - 2); // the selection follows the step
 }
 
 void TfrmMain::btnStepMoveDownClick()
 {
-    TDrawGrid *grid = ui->dgSteps;
-    if (grid->Row() > grid->RowCount() - 2)
+    const int row = ui->dgSteps->Row();
+    if (row > ui->dgSteps->RowCount() - 2)
         return;
-    SelectedProg()->Exchange(grid->Row() - 1, grid->Row());
-    SelectCell(grid, grid->Col(), grid->Row() + 1);
-    grid->Invalidate();
-    SetModified(true);
+    FDocument->MoveStep(ui->dgProgs->Row() - 1, row - 1, row);
 }

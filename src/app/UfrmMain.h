@@ -5,16 +5,18 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class TDialogs;
 class TDrawGrid;
 class TProg;
+class TProgDocument;
 class TProgList;
 namespace Ui {
 class TfrmMain;
 }
 
-// The editor's one main window; it owns the program set of the run and
-// keeps the two grids in step with it.
+// The editor's one main window; it owns the document of the run (the
+// program set with its history) and keeps the two grids in step with it.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -25,9 +27,10 @@ public:
     ~TfrmMain() override;
 
     // Document state.
-    TProgList *ProgList() const { return FProgList.get(); }
-    bool Modified() const { return FModified; }
-    const QString &FileName() const { return FFileName; }
+    TProgDocument &Document() const { return *FDocument; }
+    TProgList *ProgList() const { return FProgList; }
+    bool Modified() const;
+    const QString &FileName() const;
 
     void SetModified(bool Value);
     void ShowFileName(const QString &AFileName);
@@ -62,6 +65,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
     // The source pane takes dropped text itself; files go to the window.
+    // The grids' menus pass their hints on.
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
@@ -70,6 +74,8 @@ private:
     void FormCreate();
     void FormCloseQuery(bool &CanClose);
     void LoadTexts();
+    void CreateActions();
+    void ConnectDocument();
 
     // Toolbar.
     void btnFileNewClick() { FileDoNew(); }
@@ -83,10 +89,20 @@ private:
     void btnGenerateClick();
     void btnSaveHeaderClick() { FileDoSaveHeader(); }
 
+    // Undo and Redo; the edit's place is shown, scrolled into view.
+    void actUndoExecute();
+    void actRedoExecute();
+
     // Programs grid.
     TProg *SelectedProg() const;
+    int SelectedIndex() const; // -1 while no program row is current
     void CloseProgEditor();
     void StepsFollowSelection();
+    // The grids follow the document.
+    void DocumentReset();
+    void ProgCountChanged();
+    void StepsChanged(int Prog);
+    void ShowPosition(int Prog, int Step, int Channel);
     void dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected);
     QString dgProgsGetEditText(int ACol, int ARow);
     void dgProgsSetEditText(int ACol, int ARow, const QString &Value);
@@ -101,6 +117,8 @@ private:
     // Steps grid.
     void dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected);
     void dgStepsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow);
+    // Space: the current channel cell cycles as by a Ctrl+click.
+    void actStepCycleExecute();
     void btnInsStepClick();
     void btnDelStepClick();
     void btnStepMoveUpClick();
@@ -114,7 +132,22 @@ private:
     QLabel *FPanel0 = nullptr; // modified mark
     QLabel *FPanel1 = nullptr; // file name
 
-    std::unique_ptr<TProgList> FProgList;
-    bool FModified = false;
-    QString FFileName;
+    std::unique_ptr<TProgDocument> FDocument;
+    TProgList *FProgList = nullptr; // the document's
+    int FRenameSession = 0;         // one rename per opening of the name editor
+    bool FFromHistory = false;      // an undo or redo is running
+
+    QAction *actUndo = nullptr;
+    QAction *actRedo = nullptr;
+    QAction *actInsProg = nullptr;
+    QAction *actDelProg = nullptr;
+    QAction *actProgMoveUp = nullptr;
+    QAction *actProgMoveDown = nullptr;
+    QAction *actInsStep = nullptr;
+    QAction *actDelStep = nullptr;
+    QAction *actStepMoveUp = nullptr;
+    QAction *actStepMoveDown = nullptr;
+    QAction *actStepCycle = nullptr;
+    QMenu *pmProgs = nullptr;
+    QMenu *pmSteps = nullptr;
 };

@@ -255,6 +255,15 @@ void TProgList::Delete(int Index)
     FItems.erase(FItems.begin() + Index);
 }
 
+std::unique_ptr<TProg> TProgList::Take(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    std::unique_ptr<TProg> prog = std::move(FItems[size_t(Index)]);
+    FItems.erase(FItems.begin() + Index);
+    return prog;
+}
+
 void TProgList::Exchange(int Index1, int Index2)
 {
     if (Index1 < 0 || Index1 >= Count())

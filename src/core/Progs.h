@@ -137,6 +137,8 @@ public:
     int Add(std::unique_ptr<TProg> AProg);
     void Insert(int Index, std::unique_ptr<TProg> AProg);
     void Delete(int Index);
+    // Removes the program at Index and hands it to the caller.
+    std::unique_ptr<TProg> Take(int Index);
     void Exchange(int Index1, int Index2);
     void Clear();
 

@@ -31,6 +31,9 @@ inline const QString FileFormatError1 = QStringLiteral("Ошибка 1 форм�
 inline const QString FileFormatError2 = QStringLiteral("Ошибка 2 формата файла %s");
 inline const QString FileWriteError = QStringLiteral("Ошибка записи файла %s");
 
+// The default error box, for an error that carries no message of its own.
+inline const QString UnknownError = QStringLiteral("Неизвестная ошибка");
+
 // Header-file generator
 inline const QString GenDefaultHeader = QStringLiteral(
     "#ifndef _QIR_PROG_H_\r\n#define _QIR_PROG_H_\r\n\r\n#ifdef __AVR__\r\n #include <avr/io.h>\r\n"
@@ -160,6 +163,46 @@ inline const QString AboutMailLabel = QStringLiteral("Email:");
 inline const QString AboutInternetLabel = QStringLiteral("Internet:");
 inline const QString AboutMemory = QStringLiteral("Доступная физическая память: %s кБ");
 inline const QString AboutOk = QStringLiteral("ОК");
+
+// Commands of the grids, in their context menus; hints "short|long".
+inline const QString ActInsProg = QStringLiteral("Вставить программу");
+inline const QString ActInsProgHint = QStringLiteral("Вставить программу|Вставить новую программу перед выбранной");
+inline const QString ActDelProg = QStringLiteral("Удалить программу");
+inline const QString ActDelProgHint = QStringLiteral("Удалить программу|Удалить выбранную программу");
+inline const QString ActProgMoveUp = QStringLiteral("Программу вверх");
+inline const QString ActProgMoveUpHint = QStringLiteral("Программу вверх|Переместить выбранную программу вверх");
+inline const QString ActProgMoveDown = QStringLiteral("Программу вниз");
+inline const QString ActProgMoveDownHint = QStringLiteral("Программу вниз|Переместить выбранную программу вниз");
+inline const QString ActInsStep = QStringLiteral("Вставить шаг");
+inline const QString ActInsStepHint = QStringLiteral("Вставить шаг|Вставить нулевой шаг перед выбранным");
+inline const QString ActDelStep = QStringLiteral("Удалить шаг");
+inline const QString ActDelStepHint = QStringLiteral("Удалить шаг|Удалить выбранный шаг");
+inline const QString ActStepMoveUp = QStringLiteral("Шаг вверх");
+inline const QString ActStepMoveUpHint = QStringLiteral("Шаг вверх|Переместить выбранный шаг вверх");
+inline const QString ActStepMoveDown = QStringLiteral("Шаг вниз");
+inline const QString ActStepMoveDownHint = QStringLiteral("Шаг вниз|Переместить выбранный шаг вниз");
+inline const QString ActStepCycle = QStringLiteral("Изменить канал");
+inline const QString ActStepCycleHint =
+    QStringLiteral("Изменить канал|Перевести выбранный канал в следующее состояние, как ЛКМ + CTRL");
+inline const QString ActUndoHint = QStringLiteral("Отменить|Отменить последнее изменение");
+inline const QString ActRedoHint = QStringLiteral("Повторить|Повторить отмененное изменение");
+
+// Undo and Redo: the prefix, then the edit's name (in the accusative).
+inline const QString UndoPrefix = QStringLiteral("Отменить");
+inline const QString RedoPrefix = QStringLiteral("Повторить");
+inline const QString EditCycleChannel = QStringLiteral("изменение канала");
+inline const QString EditInsertStep = QStringLiteral("вставку шага");
+inline const QString EditInsertSteps = QStringLiteral("вставку шагов");
+inline const QString EditDeleteStep = QStringLiteral("удаление шага");
+inline const QString EditDeleteSteps = QStringLiteral("удаление шагов");
+inline const QString EditMoveStep = QStringLiteral("перемещение шага");
+inline const QString EditInsertProg = QStringLiteral("вставку программы");
+inline const QString EditInsertProgs = QStringLiteral("вставку программ");
+inline const QString EditDeleteProg = QStringLiteral("удаление программы");
+inline const QString EditDeleteProgs = QStringLiteral("удаление программ");
+inline const QString EditMoveProg = QStringLiteral("перемещение программы");
+inline const QString EditRenameProg = QStringLiteral("переименование программы");
+inline const QString EditProperties = QStringLiteral("изменение свойств файла");
 
 // Clipboard: copy, cut and paste of steps and programs
 // Pasting refused: counts, then what did not happen.

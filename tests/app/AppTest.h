@@ -7,10 +7,13 @@
 #include "DrawGrid.h"
 #include "UfrmMain.h"
 
+#include "TestSets.h"
+
 #include <QDialog>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
 #include <QList>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -101,6 +104,27 @@ struct TEditor {
             QTest::mouseClick(button, Qt::LeftButton);
         else
             QTest::mouseClick(ToolButton(Name), Qt::LeftButton);
+    }
+    QStringList Names() const { return ::Names(*Form->ProgList()); }
+    std::vector<uint8_t> Bytes(int Prog) const { return Form->ProgList()->Progs(Prog)->StepBytes(); }
+    // Opens a file of these programs, written to FileName first.
+    void LoadSet(const QString &FileName, const std::vector<TProgSpec> &Progs) const
+    {
+        Form->FileDoLoad(WriteSet(FileName, Progs));
+    }
+    // Opens the name editor on the current program by F2, its text selected.
+    QLineEdit *OpenNameEditor() const
+    {
+        Progs()->setFocus();
+        QTest::keyClick(Progs(), Qt::Key_F2);
+        // Right after a click on the current cell the grid opens the editor
+        // itself, once the time for a double click has passed.
+        if (!QTest::qWaitFor([this] { return Progs()->Editor() != nullptr; }, 2000))
+            return nullptr;
+        auto *editor = qobject_cast<QLineEdit *>(Progs()->Editor());
+        if (editor)
+            editor->selectAll();
+        return editor;
     }
     // A real click on a normal cell of a grid.
     static void ClickCell(TDrawGrid *Grid, int ACol, int ARow, Qt::KeyboardModifiers Mods = {})

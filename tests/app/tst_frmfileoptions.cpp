@@ -148,6 +148,30 @@ private slots:
         QCOMPARE(Bytes(ed.Form->ProgList()->ProgSetHeader()), Bytes(expected));
     }
 
+    // OK is one edit of the history: undone, header and mark are as they were.
+    void okIsUndoable()
+    {
+        QTemporaryDir dir;
+        TEditor ed;
+        ed.Form->FileDoLoad(WriteHeader(dir.filePath("a.qir"), 5, 11, 2019, "old"));
+        const QByteArray before = Bytes(ed.Form->ProgList()->ProgSetHeader());
+        QVERIFY(FileOptions(ed, [&](TfrmFileOptions *dlg) {
+            EdVersion(dlg)->selectAll();
+            QTest::keyClicks(EdVersion(dlg), "42");
+            ClickOk(dlg);
+        }));
+        QCOMPARE(int(ed.Form->ProgList()->ProgSetHeader().Version), 42);
+        auto *undo = ed.Child<QAction>("actUndo");
+        QCOMPARE(undo->text(), QStringLiteral("Отменить изменение свойств файла"));
+        undo->trigger();
+        QCOMPARE(Bytes(ed.Form->ProgList()->ProgSetHeader()), before);
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), QString());
+        ed.Child<QAction>("actRedo")->trigger();
+        QCOMPARE(int(ed.Form->ProgList()->ProgSetHeader().Version), 42);
+        QVERIFY(ed.Form->Modified());
+    }
+
     // The comment keeps at most 232 characters, each line break counting as
     // two; what is cut is not shown the next time.
     void commentLimit_data()

@@ -15,35 +15,12 @@
 
 Q_DECLARE_METATYPE(TAnswer)
 
-static QStringList Names(const TfrmMain &Form)
-{
-    QStringList out;
-    for (int i = 0; i < Form.ProgList()->Count(); ++i)
-        out << FromAnsi(Form.ProgList()->Progs(i)->Hint());
-    return out;
-}
-
-// A .qir file holding programs of the given names, 3 steps each.
-static QString WriteSet(const QString &FileName, const QStringList &ProgNames)
-{
-    TProgList list;
-    list.NewDocument(QDate(2024, 5, 17));
-    list.Clear();
-    for (const QString &name : ProgNames)
-        list.Add(std::make_unique<TProg>(3, ToAnsi(name)));
-    list.SaveToFile(FileName);
-    return FileName;
-}
-
 static QStringList NamesInFile(const QString &FileName)
 {
     TProgList list;
     if (!list.LoadFromFile(FileName, {}))
         return {QStringLiteral("<rejected>")};
-    QStringList out;
-    for (int i = 0; i < list.Count(); ++i)
-        out << FromAnsi(list.Progs(i)->Hint());
-    return out;
+    return Names(list);
 }
 
 static QString Caption(const QString &Name) { return Format(Str::CaptionFormat, {Str::AppTitle, Name}); }
@@ -53,7 +30,7 @@ static void Edit(TEditor &Ed) { Ed.Click("btnInsProg"); }
 
 static void CheckUntitledNew(TEditor &Ed)
 {
-    QCOMPARE(Names(*Ed.Form), QStringList{"Программа 1"});
+    QCOMPARE(Ed.Names(), QStringList{"Программа 1"});
     QCOMPARE(Ed.Form->ProgList()->Progs(0)->StepBytes(), std::vector<uint8_t>(8, 0));
     QCOMPARE(Ed.Progs()->RowCount(), 2);
     QCOMPARE(Ed.Steps()->RowCount(), 9);
@@ -113,11 +90,11 @@ private slots:
         QFETCH(QString, written);
         QTemporaryDir dir;
         TEditor ed;
-        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        const QString a = WriteSet(dir.filePath("a.qir"), ProgsNamed({"Один"}, 3));
         if (named)
             ed.Form->FileDoLoad(a);
         Edit(ed);
-        const QStringList before = Names(*ed.Form);
+        const QStringList before = ed.Names();
         const QString name = ed.Form->FileName();
 
         ed.Dialogs.Answers = {answer};
@@ -133,7 +110,7 @@ private slots:
         if (replaced) {
             CheckUntitledNew(ed);
         } else {
-            QCOMPARE(Names(*ed.Form), before);
+            QCOMPARE(ed.Names(), before);
             QCOMPARE(ed.Form->FileName(), name);
             QVERIFY(ed.Form->Modified());
             QCOMPARE(ed.Panel(0), Str::Modified);
@@ -185,7 +162,7 @@ private slots:
     {
         QTemporaryDir dir;
         TEditor ed;
-        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        const QString a = WriteSet(dir.filePath("a.qir"), ProgsNamed({"Один"}, 3));
         ed.Form->FileDoLoad(a);
         Edit(ed);
         const QString b = dir.filePath("b.qir");
@@ -205,7 +182,7 @@ private slots:
         TEditor ed;
         auto *memSrc = ed.Child<QPlainTextEdit>("memSrc");
         memSrc->setPlainText("kept");
-        const QString a = WriteSet(dir.filePath("a.qir"), {"Один", "Два"});
+        const QString a = WriteSet(dir.filePath("a.qir"), ProgsNamed({"Один", "Два"}, 3));
         ed.Dialogs.Files = {a};
         ed.Click("btnFileOpen");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"open"});
@@ -216,7 +193,7 @@ private slots:
         QCOMPARE(r.Directory, QCoreApplication::applicationDirPath());
         QCOMPARE(r.FileName, Str::Untitled);
 
-        QCOMPARE(Names(*ed.Form), QStringList({"Один", "Два"}));
+        QCOMPARE(ed.Names(), QStringList({"Один", "Два"}));
         QCOMPARE(ed.Progs()->RowCount(), 3);
         QCOMPARE(ed.Progs()->Row(), 1);
         QCOMPARE(ed.Steps()->RowCount(), 4);
@@ -233,7 +210,7 @@ private slots:
         r = ed.Dialogs.Calls[1].Request;
         QCOMPARE(r.FileName, a);
         QCOMPARE(r.Directory, QString());
-        QCOMPARE(Names(*ed.Form), QStringList({"Один", "Два"}));
+        QCOMPARE(ed.Names(), QStringList({"Один", "Два"}));
         QCOMPARE(ed.Form->FileName(), a);
     }
 
@@ -255,7 +232,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         TEditor ed;
-        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        const QString a = WriteSet(dir.filePath("a.qir"), ProgsNamed({"Один"}, 3));
         ed.Form->FileDoLoad(a);
         const QString bad = dir.filePath("bad.qir");
         QFile f(bad);
@@ -296,16 +273,16 @@ private slots:
         QFETCH(bool, replaced);
         QTemporaryDir dir;
         TEditor ed;
-        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        const QString a = WriteSet(dir.filePath("a.qir"), ProgsNamed({"Один"}, 3));
         if (named)
             ed.Form->FileDoLoad(a);
         Edit(ed);
-        const QStringList before = Names(*ed.Form);
+        const QStringList before = ed.Names();
         const QString name = ed.Form->FileName();
         // Its header is fine, its program block is cut short.
         const QString bad = dir.filePath("bad.qir");
         QByteArray bytes = [&] {
-            QFile f(WriteSet(bad, {"Чужая", "Вторая"}));
+            QFile f(WriteSet(bad, ProgsNamed({"Чужая", "Вторая"}, 3)));
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
@@ -331,7 +308,7 @@ private slots:
         if (replaced) {
             CheckUntitledNew(ed);
         } else {
-            QCOMPARE(Names(*ed.Form), before);
+            QCOMPARE(ed.Names(), before);
             QCOMPARE(ed.Form->FileName(), name);
             QVERIFY(ed.Form->Modified());
             QCOMPARE(ed.Progs()->RowCount(), before.size() + 1);
@@ -355,7 +332,7 @@ private slots:
         // Reported by the default error box; the editor goes on as it was.
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "open", "error"}));
         QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileOpenError, {missing}));
-        QCOMPARE(Names(*ed.Form), QStringList({"Программа 2", "Программа 1"}));
+        QCOMPARE(ed.Names(), QStringList({"Программа 2", "Программа 1"}));
         QCOMPARE(ed.Form->FileName(), Str::Untitled);
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);
@@ -369,7 +346,7 @@ private slots:
         QTemporaryDir dir;
         TEditor ed;
         QVERIFY(QDir(dir.path()).mkdir("sub"));
-        const QString a = WriteSet(dir.filePath("sub/a.qir"), {"Один"});
+        const QString a = WriteSet(dir.filePath("sub/a.qir"), ProgsNamed({"Один"}, 3));
         ed.Form->FileDoLoad(a);
         QVERIFY(QDir(dir.filePath("sub")).removeRecursively());
         Edit(ed);
@@ -393,7 +370,7 @@ private slots:
         QFETCH(bool, named);
         QTemporaryDir dir;
         TEditor ed;
-        const QString a = WriteSet(dir.filePath("a.qir"), {"Один"});
+        const QString a = WriteSet(dir.filePath("a.qir"), ProgsNamed({"Один"}, 3));
         if (named)
             ed.Form->FileDoLoad(a);
         Edit(ed);

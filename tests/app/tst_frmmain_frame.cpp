@@ -49,7 +49,9 @@ private slots:
         QCOMPARE(memSrc->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(memSrc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memSrc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(memSrc->font().family(), QStringLiteral("Courier New"));
+        // Courier New, or where it is missing its metric twin.
+        QVERIFY2(QStringList({"Courier New", "Liberation Mono"}).contains(memSrc->font().family()),
+                 qPrintable(memSrc->font().family()));
         QCOMPARE(memSrc->font().pointSize(), 8);
         QCOMPARE(ed.Child<QGroupBox>("gboxProgs")->title(), QStringLiteral(" Программы "));
         QCOMPARE(ed.Child<QGroupBox>("gboxSteps")->title(), QStringLiteral(" Шаги "));
@@ -275,10 +277,14 @@ private slots:
         QVERIFY(QCoreApplication::sendEvent(&thrower, &e));
         thrower.Throw = [] { throw std::runtime_error("out of memory"); };
         QCoreApplication::sendEvent(&thrower, &e);
+        // Not even a standard exception: still the box, and the run goes on.
+        thrower.Throw = [] { throw 42; };
+        QVERIFY(QCoreApplication::sendEvent(&thrower, &e));
         static_cast<TApplication *>(qApp)->SetDialogs(&TQtDialogs::Instance());
-        QCOMPARE(dialogs.Kinds(), QStringList({"error", "error"}));
+        QCOMPARE(dialogs.Kinds(), QStringList({"error", "error", "error"}));
         QCOMPARE(dialogs.Calls[0].Text, Str::RangeCheckError);
         QCOMPARE(dialogs.Calls[1].Text, QStringLiteral("out of memory"));
+        QCOMPARE(dialogs.Calls[2].Text, QStringLiteral("Неизвестная ошибка"));
     }
 };
 

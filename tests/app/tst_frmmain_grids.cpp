@@ -14,19 +14,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-static QStringList Names(const TfrmMain &Form)
-{
-    QStringList out;
-    for (int i = 0; i < Form.ProgList()->Count(); ++i)
-        out << FromAnsi(Form.ProgList()->Progs(i)->Hint());
-    return out;
-}
-
-static std::vector<uint8_t> Bytes(const TfrmMain &Form, int Prog)
-{
-    return Form.ProgList()->Progs(Prog)->StepBytes();
-}
-
 // Pixels of exactly this colour inside a rectangle of the grid as painted.
 static int CountColour(TDrawGrid *Grid, const QRect &Rect, const QColor &Colour)
 {
@@ -36,23 +23,6 @@ static int CountColour(TDrawGrid *Grid, const QRect &Rect, const QColor &Colour)
         for (int x = Rect.left(); x <= Rect.right(); ++x)
             n += QColor(image.pixel(x, y)) == Colour;
     return n;
-}
-
-// Loads a set of programs with the given step counts and names "P1", "P2", ...
-static void LoadSet(TEditor &Ed, const QTemporaryDir &Dir, const QList<int> &StepCounts)
-{
-    TProgList list;
-    list.NewDocument(QDate::currentDate());
-    list.Clear();
-    for (int i = 0; i < StepCounts.size(); ++i) {
-        auto prog = std::make_unique<TProg>(StepCounts[i], QByteArray("P") + QByteArray::number(i + 1));
-        for (int s = 0; s < StepCounts[i]; ++s)
-            prog->SetSteps(s, uint8_t(i + 1));
-        list.Add(std::move(prog));
-    }
-    const QString name = Dir.filePath(QStringLiteral("set.qir"));
-    list.SaveToFile(name);
-    Ed.Form->FileDoLoad(name);
 }
 
 class TstFrmMainGrids : public QObject {
@@ -72,7 +42,7 @@ private slots:
         } expected[] = {{0x80, QColor(255, 0, 0)}, {0x88, QColor(0, 0, 255)}, {0x08, QColor(223, 223, 223)}};
         for (const auto &e : expected) {
             TEditor::ClickCell(grid, 1, 1, Qt::ControlModifier);
-            QCOMPARE(Bytes(*ed.Form, 0)[0], e.Byte);
+            QCOMPARE(ed.Bytes(0)[0], e.Byte);
             QVERIFY(CountColour(grid, cell, e.Colour) > 0);
             // The selected cell is yellow under its symbol.
             QVERIFY(CountColour(grid, cell, QColor(255, 255, 0)) > 0);
@@ -80,7 +50,7 @@ private slots:
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);
         // The other channels and steps kept their bits.
-        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0x08, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({0x08, 0, 0, 0, 0, 0, 0, 0}));
         QVERIFY(ed.Dialogs.Calls.isEmpty());
     }
 
@@ -91,7 +61,7 @@ private slots:
         TEditor::ClickCell(grid, 4, 3, Qt::ControlModifier); // channel 4: active bit 4
         TEditor::ClickCell(grid, 2, 8, Qt::ControlModifier);
         TEditor::ClickCell(grid, 2, 8, Qt::ControlModifier); // channel 2: bits 6 and 2
-        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0, 0, 0x10, 0, 0, 0, 0, 0x44}));
+        QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({0, 0, 0x10, 0, 0, 0, 0, 0x44}));
         QCOMPARE(grid->Col(), 2);
         QCOMPARE(grid->Row(), 8);
     }
@@ -106,12 +76,12 @@ private slots:
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos);
-        QCOMPARE(Bytes(*ed.Form, 0)[1], uint8_t(0x22)); // "<=" on channel 3
+        QCOMPARE(ed.Bytes(0)[1], uint8_t(0x22)); // "<=" on channel 3
         // Quick repeated presses each count too.
         for (int i = 0; i < 4; ++i)
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, pos, 1);
         // Six presses make two rounds: "==" again, with the direction bit left set.
-        QCOMPARE(Bytes(*ed.Form, 0)[1], uint8_t(0x02));
+        QCOMPARE(ed.Bytes(0)[1], uint8_t(0x02));
     }
 
     void clicksThatChangeNothing_data()
@@ -150,7 +120,7 @@ private slots:
             pos = QPoint(grid->CellRect(2, 8).center().x(), grid->CellRect(2, 8).bottom() + 30);
         }
         QTest::mouseClick(target, Qt::MouseButton(button), Qt::KeyboardModifiers(mods), pos);
-        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>(8, 0));
+        QCOMPARE(ed.Bytes(0), std::vector<uint8_t>(8, 0));
         QVERIFY(!ed.Form->Modified());
         QCOMPARE(ed.Panel(0), QString());
         if (where == "cell") {
@@ -170,8 +140,8 @@ private slots:
         TEditor::ClickCell(grid, 1, 1, Qt::ControlModifier); // step 1 := 0x80
         ed.Click("btnInsStep");
         // A zero step goes in before the selected one, which stays row 1.
-        QCOMPARE(Bytes(*ed.Form, 0)[0], uint8_t(0));
-        QCOMPARE(Bytes(*ed.Form, 0)[1], uint8_t(0x80));
+        QCOMPARE(ed.Bytes(0)[0], uint8_t(0));
+        QCOMPARE(ed.Bytes(0)[1], uint8_t(0x80));
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->RowCount(), 10);
         for (int n = 9; n < 99; ++n)
@@ -212,7 +182,7 @@ private slots:
     {
         QTemporaryDir dir;
         TEditor ed;
-        LoadSet(ed, dir, {1});
+        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({1}));
         ed.Click("btnDelStep");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
         QVERIFY(!ed.Form->Modified());
@@ -231,13 +201,13 @@ private slots:
 
         TEditor::ClickCell(grid, 3, 2, Qt::ControlModifier); // step 2 := 0x20
         ed.Click("btnStepMoveDown");
-        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0, 0, 0x20, 0, 0, 0, 0, 0}));
+        QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({0, 0, 0x20, 0, 0, 0, 0, 0}));
         QCOMPARE(grid->Row(), 3);
         QCOMPARE(grid->Col(), 3);
         QVERIFY(ed.Form->Modified());
         ed.Click("btnStepMoveUp");
         ed.Click("btnStepMoveUp");
-        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0x20, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({0x20, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->Col(), 3);
     }
@@ -248,7 +218,7 @@ private slots:
         // it its first step and the other commands have nothing to work on.
         QTemporaryDir dir;
         TEditor ed;
-        LoadSet(ed, dir, {0, 3});
+        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({0, 3}));
         TDrawGrid *grid = ed.Steps();
         QCOMPARE(grid->RowCount(), 1);
         ed.Click("btnStepMoveUp");
@@ -261,7 +231,19 @@ private slots:
         QCOMPARE(grid->RowCount(), 2);
         QCOMPARE(grid->Row(), 1);
         TEditor::ClickCell(grid, 1, 1, Qt::ControlModifier);
-        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({0x80}));
+        QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({0x80}));
+    }
+
+    void noCurrentProgramDrawsNoSteps()
+    {
+        // Painting never raises, not even while no program row is current.
+        TEditor ed;
+        ed.Progs()->selectionModel()->clearCurrentIndex();
+        QCOMPARE(ed.Progs()->Row(), 0);
+        const QImage image = ed.Steps()->viewport()->grab().toImage();
+        QVERIFY(!image.isNull());
+        QCOMPARE(CountColour(ed.Steps(), ed.Steps()->CellRect(1, 1), QColor(223, 223, 223)), 0);
+        QVERIFY(ed.Dialogs.Calls.isEmpty());
     }
 
     // ------------------------------------------------------------ programs grid
@@ -274,7 +256,7 @@ private slots:
         QCOMPARE(grid->ColCount(), 2);
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->Col(), 1);
-        QCOMPARE(Names(*ed.Form), QStringList{"Программа 1"});
+        QCOMPARE(ed.Names(), QStringList{"Программа 1"});
         QCOMPARE(ed.Steps()->RowCount(), 9);
         QCOMPARE(ed.Steps()->ColCount(), 5);
     }
@@ -283,7 +265,7 @@ private slots:
     {
         TEditor ed;
         ed.Click("btnInsProg");
-        QCOMPARE(Names(*ed.Form), QStringList({"Программа 2", "Программа 1"}));
+        QCOMPARE(ed.Names(), QStringList({"Программа 2", "Программа 1"}));
         QCOMPARE(ed.Progs()->Row(), 1);
         QCOMPARE(ed.Progs()->RowCount(), 3);
         QCOMPARE(ed.Steps()->RowCount(), 9);
@@ -291,9 +273,9 @@ private slots:
         // Names need not be unique.
         TEditor::ClickCell(ed.Progs(), 1, 2);
         ed.Click("btnDelProg");
-        QCOMPARE(Names(*ed.Form), QStringList{"Программа 2"});
+        QCOMPARE(ed.Names(), QStringList{"Программа 2"});
         ed.Click("btnInsProg");
-        QCOMPARE(Names(*ed.Form), QStringList({"Программа 2", "Программа 2"}));
+        QCOMPARE(ed.Names(), QStringList({"Программа 2", "Программа 2"}));
     }
 
     void programLimits()
@@ -311,11 +293,11 @@ private slots:
         QCOMPARE(ed.Form->ProgList()->Count(), 99);
         QCOMPARE(ed.Progs()->RowCount(), 100);
         QVERIFY(ed.Dialogs.Calls.isEmpty());
-        const QStringList before = Names(*ed.Form);
+        const QStringList before = ed.Names();
         ed.Click("btnInsProg");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
         QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::ProgsMaxReached, {qint64(99)}));
-        QCOMPARE(Names(*ed.Form), before);
+        QCOMPARE(ed.Names(), before);
         QCOMPARE(ed.Progs()->RowCount(), 100);
     }
 
@@ -323,16 +305,16 @@ private slots:
     {
         QTemporaryDir dir;
         TEditor ed;
-        LoadSet(ed, dir, {2, 5, 3});
+        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({2, 5, 3}));
         TEditor::ClickCell(ed.Progs(), 1, 2);
         QCOMPARE(ed.Steps()->RowCount(), 6);
         ed.Click("btnDelProg");
-        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P3"}));
+        QCOMPARE(ed.Names(), QStringList({"P1", "P3"}));
         QCOMPARE(ed.Progs()->Row(), 2);
         QCOMPARE(ed.Steps()->RowCount(), 4);
         // The last one: the new last program is selected.
         ed.Click("btnDelProg");
-        QCOMPARE(Names(*ed.Form), QStringList({"P1"}));
+        QCOMPARE(ed.Names(), QStringList({"P1"}));
         QCOMPARE(ed.Progs()->Row(), 1);
         QCOMPARE(ed.Steps()->RowCount(), 3);
     }
@@ -341,13 +323,13 @@ private slots:
     {
         QTemporaryDir dir;
         TEditor ed;
-        LoadSet(ed, dir, {2, 5});
+        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({2, 5}));
         QCOMPARE(ed.Steps()->RowCount(), 3);
         TEditor::ClickCell(ed.Progs(), 1, 2);
         QCOMPARE(ed.Steps()->RowCount(), 6);
         TEditor::ClickCell(ed.Steps(), 2, 5, Qt::ControlModifier);
-        QCOMPARE(Bytes(*ed.Form, 1)[4], uint8_t(0x40 | 2));
-        QCOMPARE(Bytes(*ed.Form, 0), std::vector<uint8_t>({1, 1}));
+        QCOMPARE(ed.Bytes(1)[4], uint8_t(0x40 | 2));
+        QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({1, 1}));
         // The arrow keys move the selection as well.
         ed.Progs()->setFocus();
         QTest::keyClick(ed.Progs(), Qt::Key_Up);
@@ -360,23 +342,23 @@ private slots:
     {
         QTemporaryDir dir;
         TEditor ed;
-        LoadSet(ed, dir, {2, 5, 3});
+        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({2, 5, 3}));
         ed.Click("btnProgMoveUp");
         QVERIFY(!ed.Form->Modified());
         TEditor::ClickCell(ed.Progs(), 1, 3);
         ed.Click("btnProgMoveDown");
         QVERIFY(!ed.Form->Modified());
-        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P2", "P3"}));
+        QCOMPARE(ed.Names(), QStringList({"P1", "P2", "P3"}));
 
         ed.Click("btnProgMoveUp");
-        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P3", "P2"}));
+        QCOMPARE(ed.Names(), QStringList({"P1", "P3", "P2"}));
         QCOMPARE(ed.Progs()->Row(), 2);
         QCOMPARE(ed.Steps()->RowCount(), 4); // still P3's steps
         QVERIFY(ed.Form->Modified());
         ed.Click("btnProgMoveUp");
         ed.Click("btnProgMoveDown");
         ed.Click("btnProgMoveDown");
-        QCOMPARE(Names(*ed.Form), QStringList({"P1", "P2", "P3"}));
+        QCOMPARE(ed.Names(), QStringList({"P1", "P2", "P3"}));
         QCOMPARE(ed.Progs()->Row(), 3);
     }
 
@@ -396,18 +378,14 @@ private slots:
         QFETCH(QString, closeBy);
         TEditor ed;
         TDrawGrid *grid = ed.Progs();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(grid->EditorMode());
-        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
-        QVERIFY(editor);
+        QLineEdit *editor = ed.OpenNameEditor();
+        QVERIFY(editor && grid->EditorMode());
         QCOMPARE(editor->text(), QStringLiteral("Программа 1"));
-        editor->selectAll();
         const QString typed = QStringLiteral("Бегущий огонь, вариант №2 (30)"); // 30 characters
         QCOMPARE(typed.size(), 30);
         TypeText(editor, typed);
         // Every change is stored at once, cut to 28 characters.
-        QCOMPARE(Names(*ed.Form), QStringList{typed.left(28)});
+        QCOMPARE(ed.Names(), QStringList{typed.left(28)});
         QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), ToAnsi(typed.left(28)));
         QVERIFY(ed.Form->Modified());
 
@@ -426,24 +404,19 @@ private slots:
         }
         // Enter closes the editor from the event loop.
         QTRY_VERIFY(!grid->EditorMode());
-        QCOMPARE(Names(*ed.Form), QStringList{typed.left(28)});
+        QCOMPARE(ed.Names(), QStringList{typed.left(28)});
         QCOMPARE(grid->Row(), 1);
 
         // Opened again, the editor shows the 28 stored characters.
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(grid->EditorMode());
-        QCOMPARE(qobject_cast<QLineEdit *>(grid->Editor())->text(), typed.left(28));
+        QLineEdit *again = ed.OpenNameEditor();
+        QVERIFY(again && grid->EditorMode());
+        QCOMPARE(again->text(), typed.left(28));
     }
 
     void emptyAndUnmappableNames()
     {
         TEditor ed;
-        TDrawGrid *grid = ed.Progs();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
-        editor->selectAll();
+        QLineEdit *editor = ed.OpenNameEditor();
         QTest::keyClick(editor, Qt::Key_Delete);
         QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray());
         TypeText(editor, QStringLiteral("A\u4e2dB"));
@@ -466,31 +439,28 @@ private slots:
         QFETCH(QString, then);
         QTemporaryDir dir;
         TEditor ed;
-        LoadSet(ed, dir, {2, 5});
+        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({2, 5}));
         TDrawGrid *grid = ed.Progs();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
-        editor->selectAll();
+        QLineEdit *editor = ed.OpenNameEditor();
         TypeText(editor, QStringLiteral("Новое"));
         if (then == "row") {
             TEditor::ClickCell(grid, 1, 2);
-            QCOMPARE(Names(*ed.Form), QStringList({"Новое", "P2"}));
+            QCOMPARE(ed.Names(), QStringList({"Новое", "P2"}));
             QCOMPARE(ed.Steps()->RowCount(), 6);
         } else {
             ed.Click(then.toLatin1().constData());
             if (then == "btnInsProg")
-                QCOMPARE(Names(*ed.Form), QStringList({"Программа 3", "Новое", "P2"}));
+                QCOMPARE(ed.Names(), QStringList({"Программа 3", "Новое", "P2"}));
             else if (then == "btnDelProg")
-                QCOMPARE(Names(*ed.Form), QStringList({"P2"}));
+                QCOMPARE(ed.Names(), QStringList({"P2"}));
             else
-                QCOMPARE(Names(*ed.Form), QStringList({"P2", "Новое"}));
+                QCOMPARE(ed.Names(), QStringList({"P2", "Новое"}));
         }
         QVERIFY(!grid->EditorMode());
         // Whatever the editor still does, nothing reaches another program.
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Escape);
-        QCOMPARE(Names(*ed.Form).count(QStringLiteral("Новое")), then == "btnDelProg" ? 0 : 1);
+        QCOMPARE(ed.Names().count(QStringLiteral("Новое")), then == "btnDelProg" ? 0 : 1);
     }
 
     void namesDrawnInGrid()
@@ -498,10 +468,7 @@ private slots:
         TEditor ed;
         // A name wider than its cell is cut at the cell, the rest of the row stays white.
         TDrawGrid *grid = ed.Progs();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
-        editor->selectAll();
+        QLineEdit *editor = ed.OpenNameEditor();
         TypeText(editor, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!grid->EditorMode());

@@ -17,21 +17,13 @@
 
 namespace {
 
-QStringList Names(const TfrmMain &Form)
-{
-    QStringList out;
-    for (int i = 0; i < Form.ProgList()->Count(); ++i)
-        out << FromAnsi(Form.ProgList()->Progs(i)->Hint());
-    return out;
-}
+// Two programs of three steps, as a saved document holds them.
+const std::vector<TProgSpec> TwoProgs = {{"Левая", {0, 0, 0}}, {"Правая", {0, 0, 0xC8}}};
 
 void MakeSet(TProgList &List)
 {
     List.NewDocument(QDate(2024, 5, 17));
-    List.Clear();
-    for (const char *name : {"Левая", "Правая"})
-        List.Add(std::make_unique<TProg>(3, ToAnsi(QString::fromUtf8(name))));
-    List.Progs(1)->SetSteps(2, 0xC8);
+    SetProgs(List, TwoProgs);
 }
 
 QString WriteFile(const QString &FileName, const QByteArray &Data)
@@ -39,14 +31,6 @@ QString WriteFile(const QString &FileName, const QByteArray &Data)
     QFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size())
         qWarning("cannot write %s", qPrintable(FileName));
-    return FileName;
-}
-
-QString WriteSet(const QString &FileName)
-{
-    TProgList list;
-    MakeSet(list);
-    list.SaveToFile(FileName);
     return FileName;
 }
 
@@ -83,7 +67,7 @@ private slots:
     void atStart()
     {
         QTemporaryDir dir;
-        const QString good = WriteSet(dir.filePath("set.qir"));
+        const QString good = WriteSet(dir.filePath("set.qir"), TwoProgs);
         const QString bad = WriteFile(dir.filePath("bad.qir"), QByteArray(300, 'x'));
         const QString missing = dir.filePath("missing.qir");
         {
@@ -91,7 +75,7 @@ private slots:
             // Options (Qt's own are taken before) are passed over.
             ed.Form->OpenAtStart({"-x", good, bad});
             QCOMPARE(ed.Dialogs.Kinds(), QStringList());
-            QCOMPARE(Names(*ed.Form), QStringList({"Левая", "Правая"}));
+            QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
             QCOMPARE(ed.Form->FileName(), good);
             QCOMPARE(ed.Form->windowTitle(), Caption("set.qir"));
             QCOMPARE(ed.Steps()->RowCount(), 4);
@@ -112,7 +96,7 @@ private slots:
             QCOMPARE(ed.Dialogs.Kinds(), QStringList{name == bad ? "warning" : "error"});
             QCOMPARE(ed.Dialogs.Calls[0].Text,
                      Format(name == bad ? Str::FileFormatError1 : Str::FileOpenError, {name}));
-            QCOMPARE(Names(*ed.Form), QStringList{"Программа 1"});
+            QCOMPARE(ed.Names(), QStringList{"Программа 1"});
             QCOMPARE(ed.Form->FileName(), Str::Untitled);
             QVERIFY(!ed.Form->Modified());
         }
@@ -127,7 +111,7 @@ private slots:
     void dropProgramSet()
     {
         QTemporaryDir dir;
-        const QString good = WriteSet(dir.filePath("set.qir"));
+        const QString good = WriteSet(dir.filePath("set.qir"), TwoProgs);
         TEditor ed;
         ed.Click("btnInsProg");
         QVERIFY(ed.Form->Modified());
@@ -136,7 +120,7 @@ private slots:
         QVERIFY(Drop(ed.Form.get(), good));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"question"});
         QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {Str::Untitled}));
-        QCOMPARE(Names(*ed.Form).size(), 2);
+        QCOMPARE(ed.Names().size(), 2);
         QVERIFY(ed.Form->Modified());
 
         ed.Dialogs.Answers = {TAnswer::No};
@@ -144,7 +128,7 @@ private slots:
         const QString before = memo->toPlainText();
         QVERIFY(Drop(memo->viewport(), good));
         QVERIFY(ed.Dialogs.AllUsed());
-        QCOMPARE(Names(*ed.Form), QStringList({"Левая", "Правая"}));
+        QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
         QCOMPARE(ed.Form->FileName(), good);
         QVERIFY(!ed.Form->Modified());
         QCOMPARE(memo->toPlainText(), before); // the path did not land in the pane
@@ -157,7 +141,7 @@ private slots:
         QTemporaryDir dir;
         const QString bad = WriteFile(dir.filePath("bad.qir"), QByteArray("!QIR") + QByteArray(300, '\0'));
         const QString text = WriteFile(dir.filePath("notes.txt"), "hello\n");
-        const QString bare = WriteSet(dir.filePath("set-without-extension"));
+        const QString bare = WriteSet(dir.filePath("set-without-extension"), TwoProgs);
         TEditor ed;
         QVERIFY(Drop(ed.Form.get(), bad));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
@@ -182,7 +166,7 @@ private slots:
         MakeSet(list);
         const QString header = WriteFile(dir.filePath("qir_prog.h"), list.GenSrcFileBytes());
         const QString foreign = WriteFile(dir.filePath("other.H"), "#pragma once\n");
-        const QString opened = WriteSet(dir.filePath("set.qir"));
+        const QString opened = WriteSet(dir.filePath("set.qir"), TwoProgs);
 
         TEditor ed;
         ed.Form->FileDoLoad(opened);
@@ -202,7 +186,7 @@ private slots:
         ed.Dialogs.Answers = {TAnswer::No};
         QVERIFY(Drop(ed.Form.get(), header));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"question"});
-        QCOMPARE(Names(*ed.Form), QStringList({"Левая", "Правая"}));
+        QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
         QCOMPARE(ed.Form->ProgList()->Progs(1)->StepBytes(), std::vector<uint8_t>({0, 0, 0xC8}));
         QCOMPARE(ed.Form->FileName(), Str::Untitled);
         QCOMPARE(ed.Form->windowTitle(), Caption(Str::Untitled));

@@ -24,18 +24,6 @@
 
 namespace {
 
-void FillSet(TProgList &List, int Progs, int Steps)
-{
-    List.NewDocument(QDate(2026, 12, 15));
-    List.Clear();
-    for (int k = 0; k < Progs; ++k) {
-        auto p = std::make_unique<TProg>(Steps, QByteArray("p"));
-        for (int i = 0; i < Steps; ++i)
-            p->SetSteps(i, uint8_t(k * 31 + i * 7));
-        List.Add(std::move(p));
-    }
-}
-
 QByteArray FileBytes(const QString &Name)
 {
     QFile f(Name);

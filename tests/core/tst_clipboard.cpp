@@ -9,6 +9,7 @@
 #include "ProgsText.h"
 #include "ProgBlockBytes.h"
 #include "Strings.h"
+#include "TestSets.h"
 
 #include <QtTest>
 
@@ -38,13 +39,8 @@ TClip progsClip(std::vector<TClipProg> progs)
 // names that need escapes, and the extremes of the file format.
 TProgList &variedSet(TProgList &list)
 {
-    list.Clear();
-    const auto add = [&](const QByteArray &hint, std::vector<uint8_t> steps) {
-        auto prog = std::make_unique<TProg>();
-        prog->SetHint(hint);
-        prog->SetStepBytes(std::move(steps));
-        list.Add(std::move(prog));
-    };
+    std::vector<TProgSpec> progs;
+    const auto add = [&](const QByteArray &hint, std::vector<uint8_t> steps) { progs.emplace_back(hint, steps); };
     std::vector<uint8_t> low, high;
     for (int b = 0; b < 128; ++b)
         low.push_back(uint8_t(b));
@@ -65,6 +61,7 @@ TProgList &variedSet(TProgList &list)
             hint.append(char(b));
         add(hint, bytes({first}));
     }
+    SetProgs(list, progs);
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Format.h"
 #include "Progs.h"
+#include "TestSets.h"
 #include "Strings.h"
 
 #include <QImage>
@@ -32,17 +33,6 @@ uint8_t StepOf(const QString &Symbols)
             b |= uint8_t((1 << (8 - c)) | (1 << (4 - c)));
     }
     return b;
-}
-
-void SetProgs(TProgList &List, const std::vector<std::vector<uint8_t>> &Progs)
-{
-    List.Clear();
-    for (const auto &steps : Progs) {
-        auto p = std::make_unique<TProg>(int(steps.size()), QByteArray("p"));
-        for (size_t i = 0; i < steps.size(); ++i)
-            p->SetSteps(int(i), steps[i]);
-        List.Add(std::move(p));
-    }
 }
 
 std::vector<uint8_t> Zeros(int N)
@@ -297,7 +287,7 @@ private slots:
         TProgList list;
         // The coloured step sits between two all-off steps, so a colour
         // that leaked into the next cell or the next label would show.
-        SetProgs(list, {{0, StepOf(symbols), 0}, {0}});
+        SetSteps(list, {{0, StepOf(symbols), 0}, {0}});
         list.Draw(true);
 
         const auto texts = Texts(Parse(list));
@@ -322,7 +312,7 @@ private slots:
         TProgList list;
         std::vector<std::vector<uint8_t>> progs(99, Zeros(1));
         progs[42] = Zeros(99);
-        SetProgs(list, progs);
+        SetSteps(list, progs);
         list.Draw(true);
         QCOMPARE(list.Picture().Width(), 96 * 101);
         QCOMPARE(list.Picture().Height(), 18 * 101);
@@ -411,7 +401,7 @@ private slots:
     void shortPrograms()
     {
         TProgList list;
-        SetProgs(list, {Zeros(4), {}, Zeros(2)});
+        SetSteps(list, {Zeros(4), {}, Zeros(2)});
         list.Draw(true);
         QCOMPARE(list.Picture().Width(), 96 * 6);
         QCOMPARE(list.Picture().Height(), 18 * 5);
@@ -456,7 +446,7 @@ private slots:
     void playDrawsTheRecords()
     {
         TProgList list;
-        SetProgs(list, {{StepOf("=> == == =="), StepOf("<= == == ==")}});
+        SetSteps(list, {{StepOf("=> == == =="), StepOf("<= == == ==")}});
         list.Draw(true);
         const QImage img = Played(list);
         QCOMPARE(img.size(), QSize(384, 54));
@@ -516,7 +506,7 @@ private slots:
     void drawIsRepeatable()
     {
         TProgList list;
-        SetProgs(list, {{StepOf("=> <= == =>"), 0}, Zeros(3)});
+        SetSteps(list, {{StepOf("=> <= == =>"), 0}, Zeros(3)});
         list.Draw(true);
         const QByteArray first = list.Picture().Bytes();
         const QImage firstImage = Played(list);

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Progs.h"
 #include "ProgBlockBytes.h"
+#include "TestSets.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,52 +50,11 @@ QByteArray headerOf(const TProgList &list)
     return QByteArray(reinterpret_cast<const char *>(&list.ProgSetHeader()), sizeof(TProgSetHeader));
 }
 
-struct TProgData {
-    QByteArray Hint;
-    QByteArray Steps;
-    bool operator==(const TProgData &) const = default;
-};
-
-QList<TProgData> progsOf(const TProgList &list)
-{
-    QList<TProgData> out;
-    for (int k = 0; k < list.Count(); ++k) {
-        const auto &steps = list.Progs(k)->StepBytes();
-        out.append({list.Progs(k)->Hint(), QByteArray(reinterpret_cast<const char *>(steps.data()), qsizetype(steps.size()))});
-    }
-    return out;
-}
-
-void setProgs(TProgList &list, const QList<TProgData> &progs)
-{
-    list.Clear();
-    for (const TProgData &p : progs) {
-        auto prog = std::make_unique<TProg>(int(p.Steps.size()), p.Hint);
-        for (int i = 0; i < p.Steps.size(); ++i)
-            prog->SetSteps(i, uint8_t(p.Steps[i]));
-        list.Add(std::move(prog));
-    }
-}
-
-// progs programs of steps steps, every step byte different from its neighbours.
-void fillSet(TProgList &list, int progs, int steps)
-{
-    list.NewDocument(Today);
-    list.Clear();
-    for (int k = 0; k < progs; ++k) {
-        auto p = std::make_unique<TProg>(steps, ToAnsi(QString(28, QChar(0x0416))));
-        for (int i = 0; i < steps; ++i)
-            p->SetSteps(i, uint8_t(k * 31 + i * 7));
-        list.Add(std::move(p));
-    }
-}
-
 // A document that differs from a new one in every part a read could touch.
 void makeDocument(TProgList &list)
 {
     list.NewDocument(Today);
-    setProgs(list, {{ToAnsi(QStringLiteral("Первая")), QByteArray("\x80\x88\x08", 3)},
-                    {"second", QByteArray("\x11", 1)}});
+    SetProgs(list, {{"Первая", {0x80, 0x88, 0x08}}, {"second", {0x11}}});
     list.ProgSetHeader().Version = 7;
     list.ProgSetHeader().SetComment(ToAnsi(QStringLiteral("Мой набор")));
 }
@@ -106,7 +66,7 @@ QStringList entries(const QString &dir)
 
 } // namespace
 
-Q_DECLARE_METATYPE(TProgData)
+Q_DECLARE_METATYPE(std::vector<TProgSpec>)
 
 class TstFile : public QObject {
     Q_OBJECT
@@ -142,15 +102,15 @@ private slots:
         QByteArray everyByte;
         for (int b = 0; b < 256; b += 2)
             everyByte += char(b);
-        const QList<TProgData> progs = {
-            {ToAnsi(QStringLiteral("Ёлка ёжик Щука")), everyByte},
-            {"", QByteArray("\x0D\x0D\x01\x0D", 4)}, // 0x0D inside: the count says where the steps end
-            {QByteArray(28, 'x'), QByteArray(1, '\0')},
-            {"no steps", QByteArray()},
+        const std::vector<TProgSpec> progs = {
+            {"Ёлка ёжик Щука", StepsOf(everyByte)},
+            {"", {0x0D, 0x0D, 0x01, 0x0D}}, // 0x0D inside: the count says where the steps end
+            {QByteArray(28, 'x'), {0}},
+            {"no steps", {}},
         };
         TProgList list;
         list.NewDocument(Today);
-        setProgs(list, progs);
+        SetProgs(list, progs);
         list.ProgSetHeader().Version = 255;
         list.ProgSetHeader().Reserved1 = 0x5A;
         list.ProgSetHeader().SetComment(QByteArray(232, '\xE9'));
@@ -158,7 +118,7 @@ private slots:
 
         TProgList read;
         QVERIFY(read.LoadFromFile(name, [](const QString &m) { QFAIL(qPrintable(m)); }));
-        QCOMPARE(progsOf(read), progs);
+        QCOMPARE(ProgsOf(read), progs);
         QCOMPARE(headerOf(read), headerOf(list));
         QCOMPARE(read.FileName(), name);
         QCOMPARE(fileBytes(name).size(), 256 + 4 * 33 + 128 + 4 + 1);
@@ -182,44 +142,44 @@ private slots:
     void accepted_data()
     {
         QTest::addColumn<QByteArray>("data");
-        QTest::addColumn<QList<TProgData>>("progs");
+        QTest::addColumn<std::vector<TProgSpec>>("progs");
 
-        QTest::newRow("0x0D as a step") << headerBytes(1) + block("\x0D\x0D") << QList<TProgData>{{"p", "\x0D\x0D"}};
+        QTest::newRow("0x0D as a step") << headerBytes(1) + block("\x0D\x0D") << std::vector<TProgSpec>{{"p", {0x0D, 0x0D}}};
         QTest::newRow("no steps") << headerBytes(2) + block("") + block("\x01", "q")
-                                  << QList<TProgData>{{"p", ""}, {"q", "\x01"}};
+                                  << std::vector<TProgSpec>{{"p", {}}, {"q", {0x01}}};
         QTest::newRow("count 3, four blocks") << headerBytes(3) + block("\x01", "a") + block("\x02", "b")
                 + block("\x03", "c") + block("\x04", "d")
-                                              << QList<TProgData>{{"a", "\x01"}, {"b", "\x02"}, {"c", "\x03"}};
+                                              << std::vector<TProgSpec>{{"a", {0x01}}, {"b", {0x02}}, {"c", {0x03}}};
         QTest::newRow("bytes after the last block") << headerBytes(1) + block("\x05") + "trailing"
-                                                    << QList<TProgData>{{"p", "\x05"}};
+                                                    << std::vector<TProgSpec>{{"p", {0x05}}};
         // The hint field holds 28 bytes; a larger length takes nothing from the steps.
         QTest::newRow("hint length 200") << headerBytes(1) + block("\x41\x42", QByteArray(28, 'h'), 200)
-                                         << QList<TProgData>{{QByteArray(28, 'h'), "\x41\x42"}};
+                                         << std::vector<TProgSpec>{{QByteArray(28, 'h'), {0x41, 0x42}}};
         QTest::newRow("hint length 29") << headerBytes(1) + block("\x41", QByteArray(28, 'h'), 29)
-                                        << QList<TProgData>{{QByteArray(28, 'h'), "\x41"}};
+                                        << std::vector<TProgSpec>{{QByteArray(28, 'h'), {0x41}}};
         QTest::newRow("hint with NUL and CR") << headerBytes(1) + block("", QByteArray("a\0\rb", 4))
-                                              << QList<TProgData>{{QByteArray("a\0\rb", 4), ""}};
+                                              << std::vector<TProgSpec>{{QByteArray("a\0\rb", 4), {}}};
 
         QByteArray steps255(255, '\x33');
         QByteArray many = headerBytes(255);
-        QList<TProgData> progs;
+        std::vector<TProgSpec> progs;
         for (int k = 0; k < 255; ++k) {
             many += block(steps255, QByteArray::number(k));
-            progs.append({QByteArray::number(k), steps255});
+            progs.emplace_back(QByteArray::number(k), StepsOf(steps255));
         }
         QTest::newRow("255 programs of 255 steps") << many << progs;
         QByteArray hundred = headerBytes(100);
         progs.clear();
         for (int k = 0; k < 100; ++k) {
             hundred += block(QByteArray(100, char(k)), "n");
-            progs.append({"n", QByteArray(100, char(k))});
+            progs.emplace_back("n", std::vector<uint8_t>(100, uint8_t(k)));
         }
         QTest::newRow("100 programs of 100 steps") << hundred << progs;
     }
     void accepted()
     {
         QFETCH(QByteArray, data);
-        QFETCH(QList<TProgData>, progs);
+        QFETCH(std::vector<TProgSpec>, progs);
         QTemporaryDir dir;
         const QString name = dir.filePath("in.qir");
         QVERIFY(writeBytes(name, data));
@@ -227,7 +187,7 @@ private slots:
         QStringList warnings;
         QVERIFY(list.LoadFromFile(name, [&](const QString &m) { warnings << m; }));
         QCOMPARE(warnings, QStringList());
-        QCOMPARE(progsOf(list), progs);
+        QCOMPARE(ProgsOf(list), progs);
         QCOMPARE(headerOf(list), data.left(256)); // the file's header, byte for byte
         QCOMPARE(list.FileName(), name);
     }
@@ -297,12 +257,12 @@ private slots:
         list.SaveToFile(before);
         const QByteArray saved = fileBytes(before);
         const QByteArray header = headerOf(list);
-        const QList<TProgData> progs = progsOf(list);
+        const std::vector<TProgSpec> progs = ProgsOf(list);
 
         QStringList warnings;
         QVERIFY(!list.LoadFromFile(name, [&](const QString &m) { warnings << m; }));
         QCOMPARE(warnings, QStringList{QStringLiteral("Ошибка %1 формата файла %2").arg(error).arg(name)});
-        QCOMPARE(progsOf(list), progs);
+        QCOMPARE(ProgsOf(list), progs);
         QCOMPARE(headerOf(list), header);
         QCOMPARE(list.FileName(), before);
         // Nothing of the rejected file reaches a later save.
@@ -328,7 +288,7 @@ private slots:
         TProgList list;
         makeDocument(list);
         const QByteArray header = headerOf(list);
-        const QList<TProgData> progs = progsOf(list);
+        const std::vector<TProgSpec> progs = ProgsOf(list);
         bool warned = false;
         try {
             list.LoadFromFile(name, [&](const QString &) { warned = true; });
@@ -337,7 +297,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Ошибка открытия файла ") + name);
         }
         QVERIFY(!warned);
-        QCOMPARE(progsOf(list), progs);
+        QCOMPARE(ProgsOf(list), progs);
         QCOMPARE(headerOf(list), header);
         QVERIFY(list.FileName().isEmpty());
     }
@@ -393,7 +353,7 @@ private slots:
 
         TProgList list;
         const int size = kind == "limit 255" ? 255 : 99;
-        fillSet(list, size, size); // far larger than the limit below
+        FillSet(list, size, size); // far larger than the limit below
         const QString expected = (createError ? QStringLiteral("Ошибка создания файла ")
                                               : QStringLiteral("Ошибка записи файла ")) + name;
         if (kind.startsWith("limit")) {
@@ -449,7 +409,7 @@ private slots:
         const QByteArray oldBytes = headerBytes(1) + block("\x07");
         QVERIFY(writeBytes(name, oldBytes));
         TProgList list;
-        fillSet(list, progs, steps);
+        FillSet(list, progs, steps);
         QVERIFY_THROWS_EXCEPTION(ERangeError, list.SaveToFile(name));
         QVERIFY_THROWS_EXCEPTION(ERangeError, list.SaveToFile(dir.filePath("new.qir")));
         QCOMPARE(fileBytes(name), oldBytes);

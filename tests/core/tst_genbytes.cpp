@@ -5,18 +5,11 @@
 #include "Ansi.h"
 #include "Errors.h"
 #include "Progs.h"
+#include "TestSets.h"
 
 #include <QtTest>
 
 namespace {
-
-void addProg(TProgList &list, const QByteArray &hint, const QByteArray &steps)
-{
-    auto p = std::make_unique<TProg>(int(steps.size()), hint);
-    for (int i = 0; i < steps.size(); ++i)
-        p->SetSteps(i, uint8_t(steps[i]));
-    list.Add(std::move(p));
-}
 
 QByteArray viaPane(const TProgList &list)
 {
@@ -52,18 +45,18 @@ private slots:
                 QByteArray name;
                 for (int b = from; b < std::min(from + 28, 256); ++b)
                     name += char(b);
-                addProg(list, name, QByteArray(3, char(from)));
+                list.Add(MakeProg({name, std::vector<uint8_t>(3, uint8_t(from))}));
             }
             break;
         case 2:
             list.Clear();
-            addProg(list, "first, no steps", QByteArray());
+            list.Add(MakeProg({"first, no steps"}));
             for (const QByteArray &name : {QByteArray("dir\\"), QByteArray("dir\\ \t "), QByteArray("what?\?/"),
                                            QByteArray("?\?/ "), QByteArray("?/"), QByteArray("\\"), QByteArray(),
                                            QByteArray("a\r\nb\0c\x7F", 8), QByteArray("\t\\\t"),
                                            QByteArray("\\x"), QByteArray("\x98\xC0\xFF")})
-                addProg(list, name, "\x0D\x01");
-            addProg(list, "no steps", QByteArray());
+                list.Add(MakeProg({name, {0x0D, 0x01}}));
+            list.Add(MakeProg({"no steps"}));
             break;
         case 3:
             list.SetSrcFileHeader({"// top", "", "#pragma once"});
@@ -71,19 +64,13 @@ private slots:
             list.SetSrcFilePrgLenDecl("static const uint8_t len[%d] =");
             list.SetSrcFilePrgStpDecl("ШАГИ[%.4d]");
             list.ProgSetHeader().SetComment(ToAnsi(QStringLiteral("строка 1\r\nстрока 2\\\rтри\n")));
-            addProg(list, ToAnsi(QStringLiteral("Вторая")), "\xFF\x00\x80");
+            list.Add(MakeProg({"Вторая", {0xFF, 0x00, 0x80}}));
             break;
         case 4:
             list.Clear();
             break;
         case 5:
-            list.Clear();
-            for (int k = 0; k < 255; ++k) {
-                QByteArray steps;
-                for (int i = 0; i < 255; ++i)
-                    steps += char(k * 31 + i * 7);
-                addProg(list, ToAnsi(QString(28, QChar(0x0416))), steps);
-            }
+            FillSet(list, 255, 255, QDate(2021, 11, 30));
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 #include "Ansi.h"
 #include "Errors.h"
 #include "Progs.h"
+#include "TestSets.h"
 
 #include <QtTest>
 
@@ -22,17 +23,6 @@ QStringList generate(const TProgList &list)
     QStringList items;
     list.GenSrc(items);
     return paneLines(items);
-}
-
-void setProgs(TProgList &list, const std::vector<std::pair<QString, std::vector<uint8_t>>> &progs)
-{
-    list.Clear();
-    for (const auto &[name, steps] : progs) {
-        auto p = std::make_unique<TProg>(int(steps.size()), ToAnsi(name));
-        for (size_t i = 0; i < steps.size(); ++i)
-            p->SetSteps(int(i), steps[i]);
-        list.Add(std::move(p));
-    }
 }
 
 const QStringList Example1 = {
@@ -91,7 +81,7 @@ private slots:
     {
         TProgList list;
         list.NewDocument(QDate(2019, 6, 9));
-        setProgs(list, {{"Программа 1", {0x80, 0xC8, 0x00}}, {"Программа 2", {0x0F, 0xFF}}});
+        SetProgs(list, {{"Программа 1", {0x80, 0xC8, 0x00}}, {"Программа 2", {0x0F, 0xFF}}});
         QStringList expected = Example1;
         expected[17] = "#define MAX_PROG 1";
         const QStringList tail = {
@@ -144,7 +134,7 @@ private slots:
     {
         TProgList list;
         list.NewDocument(QDate(987, 3, 1));
-        setProgs(list, {{"", {0x0A, 0xFF}}, {"Без шагов", {}}, {"Последняя", {0x01}}});
+        SetProgs(list, {{"", {0x0A, 0xFF}}, {"Без шагов", {}}, {"Последняя", {0x01}}});
         const QStringList lines = generate(list);
         QVERIFY(lines.contains("// Версия: 0; 01.03.0987"));
         QVERIFY(lines.contains("  0x0A,0xFF,  // ")); // empty name keeps the trailing space

@@ -3,20 +3,13 @@
 #include "Ansi.h"
 #include "Errors.h"
 #include "Progs.h"
+#include "TestSets.h"
 
 #include <QtTest>
 
 static std::unique_ptr<TProg> prog(const char *name, int steps = 1)
 {
     return std::make_unique<TProg>(steps, QByteArray(name));
-}
-
-static QByteArrayList names(const TProgList &list)
-{
-    QByteArrayList out;
-    for (int i = 0; i < list.Count(); ++i)
-        out << list.Progs(i)->Hint();
-    return out;
 }
 
 class TstProgList : public QObject {
@@ -50,13 +43,13 @@ private slots:
         QCOMPARE(list.Add(prog("b")), 1);
         list.Insert(2, prog("c")); // at Count appends
         list.Insert(0, prog("z")); // at 0 goes first
-        QCOMPARE(names(list), QByteArrayList({"z", "a", "b", "c"}));
+        QCOMPARE(Names(list), QStringList({"z", "a", "b", "c"}));
         list.Exchange(0, 3);
-        QCOMPARE(names(list), QByteArrayList({"c", "a", "b", "z"}));
+        QCOMPARE(Names(list), QStringList({"c", "a", "b", "z"}));
         list.Delete(1);
-        QCOMPARE(names(list), QByteArrayList({"c", "b", "z"}));
+        QCOMPARE(Names(list), QStringList({"c", "b", "z"}));
         list.SetProg(2, prog("y"));
-        QCOMPARE(names(list), QByteArrayList({"c", "b", "y"}));
+        QCOMPARE(Names(list), QStringList({"c", "b", "y"}));
     }
 
     void indexErrors_data()

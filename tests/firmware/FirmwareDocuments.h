@@ -5,19 +5,12 @@
 
 #include "Ansi.h"
 #include "Progs.h"
+#include "TestSets.h"
 
 #include <QList>
 #include <QString>
 
 namespace firmware_docs {
-
-inline void addProg(TProgList &list, const QByteArray &name, const std::vector<uint8_t> &steps)
-{
-    auto p = std::make_unique<TProg>(int(steps.size()), name);
-    for (size_t i = 0; i < steps.size(); ++i)
-        p->SetSteps(int(i), steps[i]);
-    list.Add(std::move(p));
-}
 
 inline void newDocument(TProgList &list)
 {
@@ -27,9 +20,7 @@ inline void newDocument(TProgList &list)
 inline void twoPrograms(TProgList &list)
 {
     list.NewDocument(QDate(2019, 6, 9));
-    list.Clear();
-    addProg(list, ToAnsi(QStringLiteral("Программа 1")), {0x80, 0xC8, 0x00});
-    addProg(list, ToAnsi(QStringLiteral("Программа 2")), {0x0F, 0xFF});
+    SetProgs(list, {{"Программа 1", {0x80, 0xC8, 0x00}}, {"Программа 2", {0x0F, 0xFF}}});
 }
 
 // The editor's largest set: 99 x 99, 28-letter Cyrillic names, a comment of
@@ -49,7 +40,7 @@ inline void maximalSet(TProgList &list)
         std::vector<uint8_t> steps(99);
         for (int i = 0; i < 99; ++i)
             steps[size_t(i)] = uint8_t((k * 99 + i) * 167); // odd factor: every byte value
-        addProg(list, ToAnsi(name), steps);
+        list.Add(MakeProg({name, steps}));
     }
 }
 
@@ -63,7 +54,7 @@ inline void fileMaximalSet(TProgList &list)
         std::vector<uint8_t> steps(255);
         for (int i = 0; i < 255; ++i)
             steps[size_t(i)] = uint8_t(k ^ (i * 13));
-        addProg(list, QByteArray(TProgList::HintMax, char('A' + k % 26)), steps);
+        list.Add(MakeProg({QByteArray(TProgList::HintMax, char('A' + k % 26)), steps}));
     }
 }
 
@@ -89,7 +80,7 @@ inline void hostileNames(TProgList &list)
     };
     uint8_t k = 1;
     for (const QByteArray &name : names) {
-        addProg(list, name, {k, uint8_t(0xFF - k), uint8_t(k << 4)});
+        list.Add(MakeProg({name, {k, uint8_t(0xFF - k), uint8_t(k << 4)}}));
         ++k;
     }
 }
@@ -107,12 +98,7 @@ inline void hostileComment(TProgList &list)
 inline void emptyPrograms(TProgList &list)
 {
     list.NewDocument(QDate(2019, 6, 9));
-    list.Clear();
-    addProg(list, "first", {});
-    addProg(list, "two", {0x01, 0x02});
-    addProg(list, "middle", {});
-    addProg(list, "one", {0xFF});
-    addProg(list, "last", {});
+    SetProgs(list, {{"first"}, {"two", {0x01, 0x02}}, {"middle"}, {"one", {0xFF}}, {"last"}});
 }
 
 inline void noPrograms(TProgList &list)

@@ -1,0 +1,316 @@
+// The document and its history: every edit undone and redone exactly, the
+// ranges and signals the views rely on, renames merged per editing, the
+// modified mark as the history's clean state, and refusals that push nothing.
+
+#include "Errors.h"
+#include "ProgDocument.h"
+#include "Strings.h"
+#include "TestSets.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Everything a save would write: the header and every program.
+struct TSnapshot {
+    QByteArray Header;
+    std::vector<TProgSpec> Progs;
+    bool operator==(const TSnapshot &) const = default;
+};
+
+TSnapshot SnapshotOf(const TProgDocument &Doc)
+{
+    const TProgSetHeader &h = Doc.ProgList().ProgSetHeader();
+    return {QByteArray(reinterpret_cast<const char *>(&h), sizeof h), ProgsOf(Doc.ProgList())};
+}
+
+std::vector<std::unique_ptr<TProg>> MakeProgs(const std::vector<TProgSpec> &Specs)
+{
+    std::vector<std::unique_ptr<TProg>> progs;
+    for (const TProgSpec &spec : Specs)
+        progs.push_back(MakeProg(spec));
+    return progs;
+}
+
+void Load(TProgDocument &Doc, const QTemporaryDir &Dir, const std::vector<TProgSpec> &Progs)
+{
+    const QString name = WriteSet(Dir.filePath(QStringLiteral("doc.qir")), Progs);
+    QVERIFY(Doc.Load(name, [](const QString &m) { QFAIL(qPrintable(m)); }));
+}
+
+// One random edit of any kind, within the editor's limits.
+void RandomEdit(TProgDocument &Doc, QRandomGenerator &Rng, int Session)
+{
+    const TProgList &list = Doc.ProgList();
+    const int p = int(Rng.bounded(list.Count()));
+    const int steps = list.Progs(p)->StepCount();
+    switch (Rng.bounded(10)) {
+    case 0:
+        Doc.CycleChannel(p, int(Rng.bounded(steps)), 1 + int(Rng.bounded(4)));
+        break;
+    case 1: {
+        std::vector<uint8_t> bytes(1 + Rng.bounded(3));
+        for (uint8_t &b : bytes)
+            b = uint8_t(Rng.bounded(256));
+        Doc.InsertSteps(p, int(Rng.bounded(steps + 1)), bytes);
+        break;
+    }
+    case 2:
+        if (steps > 2)
+            Doc.RemoveSteps(p, 0, 1 + int(Rng.bounded(steps - 2)));
+        break;
+    case 3:
+        Doc.MoveStep(p, int(Rng.bounded(steps)), int(Rng.bounded(steps)));
+        break;
+    case 4:
+        Doc.InsertProgs(int(Rng.bounded(list.Count() + 1)),
+                        MakeProgs({{"новая", {uint8_t(Rng.bounded(256))}}, {QByteArray("x\0y", 3), {1, 2, 3}}}));
+        break;
+    case 5:
+        if (list.Count() > 2)
+            Doc.RemoveProgs(int(Rng.bounded(list.Count() - 1)), 2);
+        break;
+    case 6:
+        Doc.MoveProg(p, int(Rng.bounded(list.Count())));
+        break;
+    case 7:
+        Doc.RenameProg(p, QByteArray::number(Rng.bounded(1000)), Session);
+        break;
+    case 8: {
+        TDocProperties props = TDocProperties::Of(list.ProgSetHeader());
+        props.Version = uint8_t(Rng.bounded(256));
+        props.Comment = QByteArray(int(Rng.bounded(240)), 'c');
+        Doc.SetProperties(props);
+        break;
+    }
+    default:
+        Doc.InsertProgs(list.Count(), MakeProgs({{"в конце", {0}}}));
+        break;
+    }
+}
+
+} // namespace
+
+class TstProgDocument : public QObject {
+    Q_OBJECT
+private slots:
+    // Each state of a long random run comes back exactly, undone and redone.
+    void everyEditUndoesAndRedoes()
+    {
+        QTemporaryDir dir;
+        TProgDocument doc;
+        Load(doc, dir, NumberedProgs({3, 5, 1}));
+        QRandomGenerator rng(20261215);
+        std::vector<TSnapshot> states{SnapshotOf(doc)};
+        for (int i = 0; i < 400; ++i) {
+            const int before = doc.UndoStack().count();
+            RandomEdit(doc, rng, i);
+            if (doc.UndoStack().count() != before)
+                states.push_back(SnapshotOf(doc));
+        }
+        QVERIFY(states.size() > 300);
+        QCOMPARE(size_t(doc.UndoStack().count()), states.size() - 1);
+        for (size_t k = states.size() - 1; k > 0; --k) {
+            doc.UndoStack().undo();
+            QVERIFY2(SnapshotOf(doc) == states[k - 1], qPrintable(QString::number(k)));
+        }
+        QVERIFY(!doc.Modified());
+        for (size_t k = 1; k < states.size(); ++k) {
+            doc.UndoStack().redo();
+            QVERIFY2(SnapshotOf(doc) == states[k], qPrintable(QString::number(k)));
+        }
+    }
+
+    void rangesAndSignals()
+    {
+        QTemporaryDir dir;
+        TProgDocument doc;
+        Load(doc, dir, NumberedProgs({2, 3}));
+        QSignalSpy inserted(&doc, &TProgDocument::ProgsInserted);
+        QSignalSpy removed(&doc, &TProgDocument::ProgsRemoved);
+        QSignalSpy steps(&doc, &TProgDocument::StepsChanged);
+        QSignalSpy shown(&doc, &TProgDocument::ShowPosition);
+
+        doc.InsertProgs(1, MakeProgs({{"a", {7}}, {"b", {8, 9}}}));
+        QCOMPARE(Names(doc.ProgList()), QStringList({"P1", "a", "b", "P2"}));
+        QCOMPARE(inserted.takeFirst(), QVariantList({1, 2}));
+        QCOMPARE(shown.takeFirst(), QVariantList({1, -1, 0}));
+        QCOMPARE(doc.UndoStack().undoText(), Str::EditInsertProgs);
+
+        doc.RemoveProgs(0, 3);
+        QCOMPARE(Names(doc.ProgList()), QStringList({"P2"}));
+        QCOMPARE(removed.takeFirst(), QVariantList({0, 3}));
+        QCOMPARE(doc.UndoStack().undoText(), Str::EditDeleteProgs);
+        doc.UndoStack().undo();
+        QCOMPARE(ProgsOf(doc.ProgList()),
+                 std::vector<TProgSpec>({{"P1", {1, 1}}, {"a", {7}}, {"b", {8, 9}}, {"P2", {2, 2, 2}}}));
+        QCOMPARE(inserted.takeFirst(), QVariantList({0, 3}));
+
+        shown.clear();
+        doc.InsertSteps(3, 3, {0xA0, 0xB0}); // appending is allowed to a range
+        QCOMPARE(doc.ProgList().Progs(3)->StepBytes(), std::vector<uint8_t>({2, 2, 2, 0xA0, 0xB0}));
+        QCOMPARE(steps.takeFirst(), QVariantList{3});
+        QCOMPARE(shown.takeFirst(), QVariantList({3, 3, 0}));
+        doc.RemoveSteps(3, 1, 3);
+        QCOMPARE(doc.ProgList().Progs(3)->StepBytes(), std::vector<uint8_t>({2, 0xB0}));
+        QCOMPARE(doc.UndoStack().undoText(), Str::EditDeleteSteps);
+        // Deleting the last step shows the new last one; undo the step itself.
+        doc.RemoveSteps(3, 1, 1);
+        QCOMPARE(shown.last(), QVariantList({3, 0, 0}));
+        doc.UndoStack().undo();
+        QCOMPARE(shown.last(), QVariantList({3, 1, 0}));
+        QCOMPARE(doc.UndoStack().undoText(), Str::EditDeleteSteps);
+        QCOMPARE(doc.UndoStack().redoText(), Str::EditDeleteStep);
+
+        // A channel shows where it was, also from another program's view.
+        doc.CycleChannel(0, 1, 3);
+        QCOMPARE(doc.ProgList().Progs(0)->Steps(1), uint8_t(0x21));
+        doc.UndoStack().undo();
+        QCOMPARE(doc.ProgList().Progs(0)->Steps(1), uint8_t(0x01));
+        QCOMPARE(shown.last(), QVariantList({0, 1, 3}));
+        QCOMPARE(doc.UndoStack().redoText(), Str::EditCycleChannel);
+    }
+
+    void refusedEditsPushNothing()
+    {
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        const TSnapshot start = SnapshotOf(doc);
+        QVERIFY_THROWS_EXCEPTION(EListError, doc.RemoveProgs(0, 2));
+        QVERIFY_THROWS_EXCEPTION(EListError, doc.InsertProgs(2, MakeProgs({{"x"}})));
+        QVERIFY_THROWS_EXCEPTION(EListError, doc.MoveProg(0, 1));
+        QVERIFY_THROWS_EXCEPTION(ERangeError, doc.RemoveSteps(0, 7, 2));
+        QVERIFY_THROWS_EXCEPTION(ERangeError, doc.InsertSteps(0, 9, {1}));
+        QVERIFY_THROWS_EXCEPTION(ERangeError, doc.CycleChannel(0, 0, 5));
+        QVERIFY_THROWS_EXCEPTION(ERangeError, doc.CycleChannel(0, 8, 1));
+        QVERIFY_THROWS_EXCEPTION(EListError, doc.RenameProg(1, "x", 1));
+        // Edits that change nothing are no edits.
+        doc.MoveStep(0, 3, 3);
+        doc.RemoveSteps(0, 0, 0);
+        doc.InsertSteps(0, 0, {});
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(!doc.Modified());
+        QVERIFY(SnapshotOf(doc) == start);
+    }
+
+    void renamesMergePerEditing()
+    {
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        doc.InsertProgs(0, MakeProgs({{"b"}}));
+        for (const char *name : {"П", "Пе", "Пер", "Перв"})
+            doc.RenameProg(0, ToAnsi(QString::fromUtf8(name)), 1);
+        QCOMPARE(doc.UndoStack().count(), 2);
+        doc.RenameProg(0, "second", 2); // the editor opened again
+        doc.RenameProg(1, "other", 2);  // another program
+        QCOMPARE(doc.UndoStack().count(), 4);
+        doc.UndoStack().undo();
+        doc.UndoStack().undo();
+        QCOMPARE(Names(doc.ProgList()), QStringList({"Перв", "Программа 1"}));
+        doc.UndoStack().undo();
+        QCOMPARE(Names(doc.ProgList()), QStringList({"b", "Программа 1"}));
+        QCOMPARE(doc.UndoStack().redoText(), Str::EditRenameProg);
+
+        // A saved state is never merged into: undo goes back to it.
+        doc.UndoStack().redo();
+        doc.UndoStack().setClean();
+        doc.RenameProg(0, "после", 1);
+        QVERIFY(doc.Modified());
+        doc.UndoStack().undo();
+        QVERIFY(!doc.Modified());
+        QCOMPARE(Names(doc.ProgList()), QStringList({"Перв", "Программа 1"}));
+    }
+
+    void modifiedIsTheCleanState()
+    {
+        QTemporaryDir dir;
+        TProgDocument doc;
+        QSignalSpy modified(&doc, &TProgDocument::ModifiedChanged);
+        doc.NewDocument(QDate(2026, 12, 15));
+        doc.CycleChannel(0, 0, 1);
+        QVERIFY(doc.Modified());
+        const QString name = dir.filePath("a.qir");
+        doc.Save(name);
+        QVERIFY(!doc.Modified());
+        QCOMPARE(doc.FileName(), name);
+        doc.CycleChannel(0, 0, 1);
+        doc.UndoStack().undo();
+        QVERIFY(!doc.Modified());
+        doc.UndoStack().undo(); // before the save: modified again
+        QVERIFY(doc.Modified());
+        QCOMPARE(modified.size(), 5);
+
+        // The properties as they were still make an edit.
+        doc.UndoStack().redo();
+        doc.SetProperties(TDocProperties::Of(doc.ProgList().ProgSetHeader()));
+        QVERIFY(doc.Modified());
+        QCOMPARE(doc.UndoStack().undoText(), Str::EditProperties);
+
+        // New and Open start a fresh history.
+        QSignalSpy reset(&doc, &TProgDocument::Reset);
+        doc.NewDocument(QDate(2026, 12, 15));
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(!doc.Modified());
+        doc.CycleChannel(0, 0, 1);
+        QVERIFY(doc.Load(name, {}));
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(!doc.Modified());
+        QCOMPARE(reset.size(), 2);
+        // A rejected file leaves document and history alone.
+        doc.CycleChannel(0, 0, 1);
+        QVERIFY(WriteSet(dir.filePath("bad.qir"), {}).size());
+        QStringList warnings;
+        QVERIFY(!doc.Load(dir.filePath("bad.qir"), [&](const QString &m) { warnings << m; }));
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(doc.UndoStack().count(), 1);
+        QCOMPARE(doc.FileName(), name);
+    }
+
+    // A set back from a generated header has no file: modified from its start,
+    // and no undo brings it to a clean state.
+    void importStartsModified()
+    {
+        QTemporaryDir dir;
+        TProgList source;
+        source.NewDocument(QDate(2026, 12, 15));
+        SetProgs(source, NumberedProgs({2, 3}));
+        QFile header(dir.filePath("qir_prog.h"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write(source.GenSrcFileBytes());
+        header.close();
+
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        doc.CycleChannel(0, 0, 1);
+        QSignalSpy reset(&doc, &TProgDocument::Reset);
+        QVERIFY(doc.Import(header.fileName(), [](const QString &m) { QFAIL(qPrintable(m)); }));
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(ProgsOf(doc.ProgList()), ProgsOf(source));
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(doc.Modified());
+        doc.CycleChannel(1, 2, 4);
+        doc.UndoStack().undo();
+        QVERIFY(doc.Modified());
+    }
+
+    void propertiesCommand()
+    {
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        const QByteArray before = SnapshotOf(doc).Header;
+        TDocProperties props{7, 1, 2, 2030, ToAnsi(QStringLiteral("Мой набор"))};
+        QSignalSpy header(&doc, &TProgDocument::HeaderChanged);
+        doc.SetProperties(props);
+        QVERIFY(TDocProperties::Of(doc.ProgList().ProgSetHeader()) == props);
+        doc.UndoStack().undo();
+        QCOMPARE(SnapshotOf(doc).Header, before);
+        QCOMPARE(header.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstProgDocument)
+#include "tst_progdocument.moc"
