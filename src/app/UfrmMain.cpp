@@ -742,7 +742,7 @@ void TfrmMain::FileDoSaveHeader()
     const std::optional<QString> name = FDialogs.FileName(this, request);
     if (!name)
         return;
-    SaveBytesToFile(*name, SourceTextBytes(MemoText(*ui->memSrc)));
+    SaveBytesToFile(*name, SourceTextBytes(MemoText(*ui->memSrc)), RunTimeSaveErrorTexts());
 }
 
 // ---------------------------------------------------------------- opening from outside

@@ -23,13 +23,7 @@ void TEmfPicture::SetSize(int AWidth, int AHeight)
     FHeight = AHeight;
 }
 
-const TSaveErrorTexts &PictureSaveErrorTexts()
-{
-    // The reason matters here: the name alone does not tell a full disk
-    // from a folder that cannot be written.
-    static const TSaveErrorTexts texts{Str::PictureFileError, Str::PictureFileError};
-    return texts;
-}
+const TSaveErrorTexts &PictureSaveErrorTexts() { return RunTimeSaveErrorTexts(); }
 
 void TEmfPicture::SaveToFile(const QString &FileName) const
 {

@@ -47,6 +47,14 @@ const TSaveErrorTexts &QirSaveErrorTexts()
     return texts;
 }
 
+const TSaveErrorTexts &RunTimeSaveErrorTexts()
+{
+    // The reason matters here: the name alone does not tell a full disk
+    // from a folder that cannot be written.
+    static const TSaveErrorTexts texts{Str::PictureFileError, Str::PictureFileError};
+    return texts;
+}
+
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts)
 {
     if (FileName.isEmpty())

@@ -14,6 +14,9 @@ struct TSaveErrorTexts {
 // The program-set file's own texts: "Ошибка создания файла %s" and
 // "Ошибка записи файла %s".
 const TSaveErrorTexts &QirSaveErrorTexts();
+// The run time's file error with the system's reason, for the header and
+// picture files: "Cannot create file "NAME". REASON".
+const TSaveErrorTexts &RunTimeSaveErrorTexts();
 
 // Writes Data as the whole file. The data goes to a temporary file beside
 // the target, which replaces the old file only once it is complete and

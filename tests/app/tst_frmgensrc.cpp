@@ -421,7 +421,10 @@ private slots:
         std::signal(SIGXFSZ, oldHandler);
 
         QCOMPARE(ed.Dialogs.Kinds(), (QStringList{"saveas", "error"}));
-        QVERIFY(ed.Dialogs.Calls[1].Text.contains(target));
+        // The run time's file error: the name, then the system's reason.
+        const QString prefix = QStringLiteral("Cannot create file \"%1\". ").arg(target);
+        QVERIFY2(ed.Dialogs.Calls[1].Text.startsWith(prefix), qPrintable(ed.Dialogs.Calls[1].Text));
+        QVERIFY(ed.Dialogs.Calls[1].Text.size() > prefix.size());
         QCOMPARE(ReadFile(target), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"qir_prog.h"});
         QCOMPARE(memSrc->toPlainText(), QString(5000, u'n'));
