@@ -286,6 +286,12 @@ void TDrawGrid::SetSelection(int AnchorRow, int ARow)
     viewport()->update();
 }
 
+void TDrawGrid::CollapseSelection()
+{
+    FAnchorRow = Row();
+    viewport()->update();
+}
+
 void TDrawGrid::MoveToRow(int ARow, bool Extend)
 {
     if (ARow < 1 || ARow >= RowCount() || FModel->FCols < 1)
@@ -373,12 +379,20 @@ void TDrawGrid::EmitMouseDown(const QMouseEvent *Event, int ACol, int ARow)
 
 void TDrawGrid::mousePressEvent(QMouseEvent *Event)
 {
-    FExtend = Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier);
-    QTableView::mousePressEvent(Event);
-    FExtend = false;
-    FPressSeen = true;
     int col, row;
     MouseToCell(Event->position().toPoint(), col, row);
+    FPressSeen = true;
+    // A right click within the selected rows keeps them, for the context menu.
+    if (Event->button() == Qt::RightButton && SelFirst() < SelLast() && row >= SelFirst() && row <= SelLast()) {
+        EmitMouseDown(Event, col, row);
+        return;
+    }
+    const bool extend = Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier);
+    FExtend = extend;
+    QTableView::mousePressEvent(Event);
+    FExtend = false;
+    if (!extend && row > 0)
+        CollapseSelection(); // also on the current row, which raises no change
     EmitMouseDown(Event, col, row);
 }
 

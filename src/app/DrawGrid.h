@@ -47,6 +47,8 @@ public:
     // Makes ARow current (in the current column) and AnchorRow the other end
     // of the selection, without raising SelectCell and without scrolling.
     void SetSelection(int AnchorRow, int ARow);
+    // Leaves the current row alone selected.
+    void CollapseSelection();
 
     // Scrolls as little as needed to show the normal cell.
     void ScrollToCell(int ACol, int ARow);

@@ -700,6 +700,9 @@ void TfrmMain::ShowPosition(int Prog, int Step, int Channel)
     }
     if (Step >= 0 && Step < FProgList->Progs(Prog)->StepCount())
         SelectCell(steps, Channel > 0 ? Channel : std::max(steps->Col(), 1), Step + 1);
+    // The rows selected before may be other rows now.
+    progs->CollapseSelection();
+    steps->CollapseSelection();
     if (FFromHistory) {
         progs->ScrollToCell(1, Prog + 1);
         if (Step >= 0)
@@ -729,6 +732,7 @@ void TfrmMain::StepsFollowSelection()
 {
     TGridRefresh refresh(*this, {ui->dgSteps});
     ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+    ui->dgSteps->CollapseSelection(); // steps selected in another program
 }
 
 void TfrmMain::dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool)
@@ -775,6 +779,7 @@ void TfrmMain::dgProgsSelectCell(int, int ARow)
 {
     TGridRefresh refresh(*this, {ui->dgSteps});
     ui->dgSteps->SetRowCount(FProgList->Progs(ARow - 1)->StepCount() + 1);
+    ui->dgSteps->CollapseSelection();
 }
 
 void TfrmMain::btnInsProgClick()
