@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds QIR!Prog and runs every test: once with warnings as errors, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, with two minutes of
-# fuzzing in between: the .qir reader, and the clipboard's text and bytes.
+# Builds QIR!Prog and runs every test: once with warnings as errors, then
+# the Debian package made and checked, fuzzing of the readers of outside
+# input (.qir files, the clipboard's text and bytes, header files), then
+# every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -12,9 +13,12 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR
 cmake --build build/test -j"$jobs"
 (cd build/test && ctest --output-on-failure -j"$jobs")
 
+echo "== the Debian package: contents, dependencies, lintian, install and purge"
+scripts/check_deb.sh build/test
+
 echo "== fuzz the readers of outside input (clang, libFuzzer, ASan, UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR=ON -DQIR_BUILD_FUZZ=ON
-cmake --build build/fuzz -j"$jobs" --target fuzz_reader fuzz_clip_text fuzz_clip_bytes
+cmake --build build/fuzz -j"$jobs" --target fuzz_reader fuzz_clip_text fuzz_clip_bytes fuzz_import
 rm -rf build/fuzz/corpus build/fuzz/artifacts
 # fuzz NAME SECONDS SEEDS [OPTIONS...]: new inputs go to build/fuzz/corpus/NAME,
 # the seeds are in tests/fuzz. Any crash, leak or sanitizer report stops the
@@ -31,6 +35,7 @@ fuzz() {
 fuzz fuzz_reader 60 corpus
 fuzz fuzz_clip_text 30 corpus_clip_text -dict=tests/fuzz/clip_text.dict
 fuzz fuzz_clip_bytes 30 corpus_clip_bytes
+fuzz fuzz_import 30 corpus_import -max_len=65536
 
 echo "== build and test under sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIR_WERROR=ON -DQIR_SANITIZE=ON

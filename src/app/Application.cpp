@@ -4,7 +4,16 @@
 #include "Errors.h"
 #include "Strings.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance()) {}
+#include <QIcon>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
+{
+    // The icon of every window, the one the menu entry shows too.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
+    setWindowIcon(icon);
+}
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)
 {

@@ -2,9 +2,27 @@
 
 #include "Strings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QStringList>
+
+QString UntitledDialogFolder()
+{
+    return UntitledDialogFolder(QCoreApplication::applicationDirPath());
+}
+
+QString UntitledDialogFolder(const QString &ExeFolder)
+{
+    const QFileInfo folder(ExeFolder);
+    if (folder.isDir() && folder.isWritable())
+        return ExeFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
 
 QString QtFileFilter(const QString &Filter)
 {

@@ -53,5 +53,12 @@ public:
     static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
 };
 
+// The folder where the file dialogs of an untitled document start: the
+// executable's folder, where a build run from its own folder keeps its
+// files, or, when that folder cannot be written to (an installed editor in
+// /usr/bin), the user's documents folder. Every such dialog asks this.
+QString UntitledDialogFolder();
+QString UntitledDialogFolder(const QString &ExeFolder);
+
 // "desc|pattern|desc|pattern" -> "desc (pattern);;desc (pattern)".
 QString QtFileFilter(const QString &Filter);

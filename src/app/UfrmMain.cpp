@@ -15,14 +15,17 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -77,15 +80,15 @@ void SetHint(QObject *Control, const QString &Hint)
     }
 }
 
-// The open and Save As dialogs: .qir files, starting in the executable's
-// folder while the document is untitled.
+// The open and Save As dialogs: .qir files, starting in the untitled
+// documents' folder while the document is untitled.
 TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
 {
     TFileDialogRequest request;
     request.Kind = Kind;
     request.Filter = Str::QirFileFilter;
     request.DefaultSuffix = Str::QirDefaultExt;
-    request.Directory = FileName == Str::Untitled ? QCoreApplication::applicationDirPath() : QString();
+    request.Directory = FileName == Str::Untitled ? UntitledDialogFolder() : QString();
     return request;
 }
 
@@ -100,6 +103,35 @@ const QString &MonoFace()
 {
     static const QString face = FaceOrTwin(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     return face;
+}
+
+bool StartsWithSignature(const QString &FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "!QIR";
+}
+
+// A header rather than a program-set file: by its name, unless it starts
+// with the program-set file's signature.
+bool IsHeaderFile(const QString &FileName)
+{
+    static const QStringList suffixes = {QStringLiteral("h"), QStringLiteral("hh"), QStringLiteral("hpp")};
+    return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive) && !StartsWithSignature(FileName);
+}
+
+// The one local file of a drag that the editor can open: a .qir file, a
+// header, or any file that starts with the signature; empty otherwise.
+QString DroppedFile(const QMimeData *Data)
+{
+    if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().constFirst().isLocalFile())
+        return QString();
+    const QString name = Data->urls().constFirst().toLocalFile();
+    const QFileInfo info(name);
+    if (!info.isFile())
+        return QString();
+    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
+                       || StartsWithSignature(name);
+    return known ? name : QString();
 }
 
 // A copy goes on the system's clipboard twice: exactly, for this editor
@@ -257,6 +289,10 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     connect(ui->btnFileSaveAs, &QAction::triggered, this, command(&TfrmMain::btnFileSaveAsClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
     CreateActions();
+
+    // Files dropped anywhere on the window, the source pane included.
+    setAcceptDrops(true);
+    ui->memSrc->viewport()->installEventFilter(this);
 
     FormCreate();
 
@@ -421,8 +457,7 @@ void TfrmMain::CreateActions()
     for (QMenu *menu : {pmProgs, pmSteps}) {
         menu->addSeparator();
         menu->addActions({actUndo, actRedo});
-        // A popup is a window of its own: its hints are passed on to the status bar.
-        menu->installEventFilter(this);
+        menu->installEventFilter(this); // for its hints
         connect(menu, &QMenu::aboutToHide, this, [this] { DisplayHint(QString()); });
     }
     for (auto [grid, menu] : {std::pair{ui->dgProgs, pmProgs}, std::pair{ui->dgSteps, pmSteps}}) {
@@ -481,15 +516,6 @@ bool TfrmMain::event(QEvent *Event)
         return true;
     }
     return QMainWindow::event(Event);
-}
-
-bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
-{
-    if (Event->type() == QEvent::StatusTip && (Watched == pmProgs || Watched == pmSteps)) {
-        DisplayHint(static_cast<QStatusTipEvent *>(Event)->tip());
-        return true;
-    }
-    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *Event)
@@ -708,6 +734,90 @@ void TfrmMain::ShowPosition(int Prog, int Step, int Channel)
         if (Step >= 0)
             steps->ScrollToCell(steps->Col(), steps->Row());
     }
+}
+
+// ---------------------------------------------------------------- opening from outside
+
+void TfrmMain::FileDoOpenFile(const QString &AFileName)
+{
+    CloseProgEditor();
+    if (!CheckFileSave())
+        return;
+    // The document's name is always a full path.
+    const QString name = QFileInfo(AFileName).absoluteFilePath();
+    if (IsHeaderFile(name))
+        FileDoImport(name);
+    else
+        FileDoLoad(name);
+}
+
+void TfrmMain::FileDoImport(const QString &AFileName)
+{
+    CloseProgEditor();
+    TGridRefresh refresh(*this, {ui->dgProgs, ui->dgSteps});
+    if (!FDocument->Import(AFileName, [this](const QString &Message) { FDialogs.Warning(this, Message); }))
+        return;
+    ShowFileName(Str::Untitled);
+    SetModified(true);
+}
+
+void TfrmMain::OpenAtStart(const QStringList &Arguments)
+{
+    bool optionsEnd = false;
+    for (const QString &arg : Arguments) {
+        if (!optionsEnd && arg == u"--") {
+            optionsEnd = true;
+        } else if (optionsEnd || !arg.startsWith(u'-')) {
+            RunCommand([&] { FileDoOpenFile(arg); });
+            return;
+        }
+    }
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *Event)
+{
+    if (!DroppedFile(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *Event)
+{
+    const QString name = DroppedFile(Event->mimeData());
+    if (name.isEmpty())
+        return;
+    Event->acceptProposedAction();
+    // Opened once the drop is over: the file manager waits for its end,
+    // and the save-changes question may come first.
+    QTimer::singleShot(0, this, [this, name] { RunCommand([&] { FileDoOpenFile(name); }); });
+}
+
+bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // A popup is a window of its own: its hints are passed on to the status bar.
+    if (Event->type() == QEvent::StatusTip && (Watched == pmProgs || Watched == pmSteps)) {
+        DisplayHint(static_cast<QStatusTipEvent *>(Event)->tip());
+        return true;
+    }
+    if (Watched == ui->memSrc->viewport()) {
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (auto *drag = static_cast<QDragMoveEvent *>(Event); !DroppedFile(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (auto *drop = static_cast<QDropEvent *>(Event); !DroppedFile(drop->mimeData()).isEmpty()) {
+                dropEvent(drop);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 // ---------------------------------------------------------------- programs grid

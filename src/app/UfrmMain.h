@@ -47,10 +47,25 @@ public:
     bool FileDoSave();
     bool FileDoSaveAs();
 
+    // Opening from outside (the command line, a drop). FileDoOpenFile asks
+    // the save-changes question, then loads a program-set file or imports a
+    // header this program generated. FileDoImport rebuilds the set from such
+    // a header without asking: an untitled, modified document, since it has
+    // no program-set file yet; a header it refuses changes nothing.
+    void FileDoOpenFile(const QString &AFileName);
+    void FileDoImport(const QString &AFileName);
+    // The file named on the command line (the first argument that is not
+    // an option), opened as FileDoOpenFile does; errors go to the error box.
+    void OpenAtStart(const QStringList &Arguments);
+
 protected:
     bool event(QEvent *Event) override;
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+    // The source pane takes dropped text itself; files go to the window.
+    // The grids' menus pass their hints on.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     class TGridRefresh;

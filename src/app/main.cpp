@@ -11,5 +11,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QString());
     TfrmMain frmMain;
     frmMain.show();
+    // A file given on the command line (by the file manager, say) opens
+    // once the window stands, so that any message has it as its owner.
+    frmMain.OpenAtStart(QApplication::arguments().mid(1));
     return app.exec();
 }

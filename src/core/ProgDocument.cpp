@@ -53,6 +53,15 @@ bool TProgDocument::Load(const QString &AFileName, const TWarningHandler &Warn)
     return true;
 }
 
+bool TProgDocument::Import(const QString &AFileName, const TWarningHandler &Warn)
+{
+    if (!FProgList->ImportHeader(AFileName, Warn))
+        return false;
+    StartHistory();
+    FUndoStack.resetClean();
+    return true;
+}
+
 void TProgDocument::Save(const QString &AFileName)
 {
     FProgList->SaveToFile(AFileName);

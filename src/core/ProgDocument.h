@@ -50,6 +50,9 @@ public:
     void NewDocument(const QDate &Today);
     // False when the file was rejected (after Warn); the document is then as it was.
     bool Load(const QString &AFileName, const TWarningHandler &Warn);
+    // The set back from a header this program generated: a fresh history,
+    // modified from its start (there is no file of it yet). False when refused.
+    bool Import(const QString &AFileName, const TWarningHandler &Warn);
     // Writes the set to AFileName; once written the document is named so and clean.
     void Save(const QString &AFileName);
 

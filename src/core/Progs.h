@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "EmfPicture.h"
@@ -160,6 +161,15 @@ public:
     // file after passing the message to Warn; the set is then unchanged.
     virtual void SaveToFile(const QString &FileName);
     virtual bool LoadFromFile(const QString &FileName, const TWarningHandler &Warn);
+    // The bytes SaveToFile writes; ERangeError above 255 programs or steps.
+    QByteArray FileBytes() const;
+
+    // Header-file reader: rebuilds the programs and the header from a C
+    // header that GenSrc wrote, with any settings. Returns false after
+    // passing the reason to Warn when the file is not such a header; the set
+    // is then unchanged. EFileError when the file cannot be opened. The
+    // set's FileName stays: the set has no program-set file yet.
+    bool ImportHeader(const QString &FileName, const TWarningHandler &Warn);
 
     // Fills Items with the C header text. An entry may hold a line break of
     // its own (the version line); EConvertError for a bad declaration template.
@@ -214,6 +224,15 @@ struct TProgBlock {
 };
 enum class TProgBlockRead { Ok, Cut, BadEnd };
 TProgBlockRead ReadProgBlock(const QByteArray &Data, qsizetype Pos, TProgBlock &Block);
+
+// What the header-file reader makes of a header's bytes: the document header
+// and the programs, or nothing and the reason in Why (the part that was not
+// found or does not make sense, in the user's words).
+struct TImportedSet {
+    TProgSetHeader Header{};
+    std::vector<std::unique_ptr<TProg>> Progs;
+};
+std::optional<TImportedSet> ReadHeaderText(const QByteArray &Bytes, QString &Why);
 
 // The name given to a program created as number N (1-based), as document bytes.
 QByteArray NewProgHint(int N);

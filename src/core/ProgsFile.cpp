@@ -70,23 +70,25 @@ TProgBlockRead ReadProgBlock(const QByteArray &Data, qsizetype Pos, TProgBlock &
     return TProgBlockRead::Ok;
 }
 
-void TProgList::SaveToFile(const QString &FileName)
+QByteArray TProgList::FileBytes() const
 {
     if (Count() > 255)
         throw ERangeError();
-
-    // The whole file is built first, so that a range error writes nothing.
     TProgSetHeader header = FHeader;
     header.ProgCount = uint8_t(Count());
     header.EndMark = ProgBlockEnd;
     QByteArray data(reinterpret_cast<const char *>(&header), sizeof header);
     for (const auto &prog : FItems)
         AppendProgBlock(data, prog->Hint(), prog->StepBytes());
+    return data;
+}
 
-    SaveBytesToFile(FileName, data);
-
-    FHeader.ProgCount = header.ProgCount;
-    FHeader.EndMark = header.EndMark;
+void TProgList::SaveToFile(const QString &FileName)
+{
+    // The whole file is built first, so that a range error writes nothing.
+    SaveBytesToFile(FileName, FileBytes());
+    FHeader.ProgCount = uint8_t(Count());
+    FHeader.EndMark = ProgBlockEnd;
     FFileName = FileName;
 }
 

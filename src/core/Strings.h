@@ -50,6 +50,21 @@ inline const QString GenMinProg = QStringLiteral("#define MIN_PROG 0");
 inline const QString GenPrgLenComment = QStringLiteral(" // Длины программ");
 inline const QString GenPrgStpComment = QStringLiteral(" // Шаги программ");
 
+// Header-file reader: the message, then the part that was not found or
+// does not make sense.
+inline const QString ImportError = QStringLiteral("Файл %s не прочитан как заголовочный файл QIR!Prog: %s");
+inline const QString ImportTooLarge = QStringLiteral("файл больше %d МБ");
+inline const QString ImportNoLine = QStringLiteral("не найдена строка \"%s\"");
+inline const QString ImportNoVersion = QStringLiteral("не найдена строка версии \"// Версия: N; ДД.ММ.ГГГГ\"");
+inline const QString ImportNoLengths = QStringLiteral("не найден массив длин программ \"{ ... }\" после строки версии");
+inline const QString ImportNoSteps = QStringLiteral("не найден массив шагов программ \"{ ... }\" после массива длин");
+inline const QString ImportBadLength = QStringLiteral("неверная длина программы в массиве длин: \"%s\"");
+inline const QString ImportBadStep = QStringLiteral("неверный шаг в массиве шагов: \"%s\"");
+inline const QString ImportNoProgs = QStringLiteral("в массиве длин нет ни одной программы");
+inline const QString ImportTooManyProgs = QStringLiteral("в массиве длин больше 255 программ");
+inline const QString ImportStepsMismatch =
+    QStringLiteral("в массиве шагов %d шаг(ов), а сумма длин программ в массиве длин - %d");
+
 // Step diagram
 inline const QString PictureFileError = QStringLiteral("Cannot create file \"%s\". %s");
 inline const QString PictureNoFonts = QStringLiteral("Cannot record text: no font system is running");
@@ -58,6 +73,7 @@ inline const QString ToolDrawHelp = QStringLiteral(
     "Записывает диаграмму шагов всех программ как расширенный метафайл (EMF) в рамке,\n"
     "как в окне просмотра; с --no-frame - без рамки. Без -o пишет в стандартный вывод.");
 inline const QString ToolDrawHelperError = QStringLiteral("Не удалось запустить %s: %s");
+inline const QString ToolDrawHelperCrashed = QStringLiteral("%s завершился аварийно");
 
 // Main window
 inline const QString ProgsGroupCaption = QStringLiteral(" Программы ");
@@ -225,7 +241,7 @@ inline const QString ToolUsage = QStringLiteral(
     "Команды:\n");
 inline const QString ToolUsageFooter = QStringLiteral(
     "\n"
-    "Справка по команде: qirtool <команда> --help\n"
+    "Справка по команде: qirtool <команда> --help или qirtool help <команда>\n"
     "Коды завершения: 0 - успешно, 1 - файл отвергнут как неверный, 2 - другая ошибка.\n");
 inline const QString ToolNewSynopsis = QStringLiteral("new ФАЙЛ.qir");
 inline const QString ToolNewHelp = QStringLiteral(
@@ -242,6 +258,13 @@ inline const QString ToolDumpSynopsis = QStringLiteral("dump ФАЙЛ.qir");
 inline const QString ToolDumpHelp = QStringLiteral(
     "Выводит заголовок и все программы файла в читаемом виде (UTF-8, построчно),\n"
     "например для git diff.");
+inline const QString ToolImportSynopsis = QStringLiteral("import ФАЙЛ.h [-o ФАЙЛ.qir]");
+inline const QString ToolImportHelp = QStringLiteral(
+    "Восстанавливает набор программ из заголовочного файла, созданного QIR!Prog\n"
+    "(с любыми параметрами генерации). Без -o пишет в стандартный вывод;\n"
+    "существующий файл не заменяется.");
+inline const QString ToolHelpSynopsis = QStringLiteral("help [КОМАНДА]");
+inline const QString ToolHelpHelp = QStringLiteral("Выводит список команд или справку по одной команде, как --help.");
 inline const QString ToolMessage = QStringLiteral("qirtool: %s\n");
 inline const QString ToolSeeHelp = QStringLiteral("Справка: qirtool --help");
 inline const QString ToolNoCommand = QStringLiteral("Не указана команда");
@@ -250,6 +273,7 @@ inline const QString ToolUnknownOption = QStringLiteral("Неизвестный 
 inline const QString ToolOptionNeedsFile = QStringLiteral("Параметру %s нужно имя файла");
 inline const QString ToolOptionTwice = QStringLiteral("Параметр %s указан дважды");
 inline const QString ToolWrongArgCount = QStringLiteral("Неверное число файлов для команды %s");
+inline const QString ToolHelpArgs = QStringLiteral("Команде help указывается не больше одной команды");
 inline const QString ToolSameFile = QStringLiteral("Файл %s указан и для чтения, и для записи");
 inline const QString ToolFileExists = QStringLiteral("Файл %s уже существует");
 inline const QString ToolStdoutError = QStringLiteral("Ошибка записи в стандартный вывод");

@@ -19,7 +19,11 @@ const TToolCommand Commands[] = {
     {u"check", &Str::ToolCheckSynopsis, &Str::ToolCheckHelp, 1, false, RunCheck},
     {u"dump", &Str::ToolDumpSynopsis, &Str::ToolDumpHelp, 1, false, RunDump},
     {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, u"--no-frame"},
+    {u"import", &Str::ToolImportSynopsis, &Str::ToolImportHelp, 1, true, RunImport},
 };
+
+// Listed and explained like the others; RunTool answers it itself.
+const TToolCommand HelpCommand = {u"help", &Str::ToolHelpSynopsis, &Str::ToolHelpHelp, 0, false, nullptr};
 
 void PrintText(FILE *Stream, const QString &Text)
 {
@@ -41,7 +45,17 @@ QString Usage()
     QString text = Str::ToolUsage;
     for (const TToolCommand &cmd : Commands)
         text += CommandHelp(cmd);
+    text += CommandHelp(HelpCommand);
     return text + Str::ToolUsageFooter;
+}
+
+const TToolCommand *FindCommand(const QString &Name)
+{
+    for (const TToolCommand &c : Commands) {
+        if (c.Name == Name)
+            return &c;
+    }
+    return Name == HelpCommand.Name ? &HelpCommand : nullptr;
 }
 
 int UsageError(const QString &Message)
@@ -101,11 +115,22 @@ int RunTool(const QStringList &Arguments)
         return ExitOk;
     }
 
-    const TToolCommand *cmd = nullptr;
-    for (const TToolCommand &c : Commands) {
-        if (c.Name == Arguments.first())
-            cmd = &c;
+    // "help [COMMAND]" is "--help" and "COMMAND --help" in words.
+    if (Arguments.first() == u"help") {
+        if (Arguments.size() == 1) {
+            PrintText(stdout, Usage());
+            return ExitOk;
+        }
+        if (Arguments.size() > 2)
+            return UsageError(Str::ToolHelpArgs);
+        const TToolCommand *topic = IsHelp(Arguments[1]) ? &HelpCommand : FindCommand(Arguments[1]);
+        if (!topic)
+            return UsageError(Format(Str::ToolUnknownCommand, {Arguments[1]}));
+        PrintText(stdout, CommandHelp(*topic));
+        return ExitOk;
     }
+
+    const TToolCommand *cmd = FindCommand(Arguments.first());
     if (!cmd) {
         const QString &name = Arguments.first();
         return UsageError(Format(name.startsWith(u'-') ? Str::ToolUnknownOption : Str::ToolUnknownCommand, {name}));

@@ -28,6 +28,10 @@ struct TToolCommand {
     QStringView Switch = {}; // an on/off option the command accepts, or none
 };
 
+// argv[0] as the program was started, for the application object that
+// draw makes.
+extern char *ToolProgramName;
+
 // The whole command line without the program name; returns the exit code.
 int RunTool(const QStringList &Arguments);
 
@@ -37,6 +41,7 @@ int RunNew(const TToolArgs &Args);
 int RunGen(const TToolArgs &Args);
 int RunCheck(const TToolArgs &Args);
 int RunDump(const TToolArgs &Args);
+int RunImport(const TToolArgs &Args);
 // Draws in qirtool-draw (ToolDraw.cpp); qirtool runs qirtool-draw for it
 // (ToolDrawExec.cpp), so that Qt Gui is loaded only for drawing.
 int RunDraw(const TToolArgs &Args);

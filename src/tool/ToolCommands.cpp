@@ -1,4 +1,4 @@
-// The subcommands new, gen and check.
+// The subcommands new, gen, check, dump and import.
 
 #include "Tool.h"
 
@@ -10,15 +10,25 @@
 #include <QDate>
 #include <QFileInfo>
 
+namespace {
+
+// A script that names an existing document by mistake must not wipe it.
+bool RefuseExisting(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    PrintMessage(Format(Str::ToolFileExists, {FileName}));
+    return true;
+}
+
+} // namespace
+
 int RunNew(const TToolArgs &Args)
 {
     const QString &out = Args.Files[0];
-    // A script that names an existing document by mistake must not wipe it.
-    const QFileInfo info(out);
-    if (info.exists() || info.isSymLink()) {
-        PrintMessage(Format(Str::ToolFileExists, {out}));
+    if (RefuseExisting(out))
         return ExitError;
-    }
     TProgList list;
     list.NewDocument(QDate::currentDate());
     list.SaveToFile(out);
@@ -46,5 +56,17 @@ int RunDump(const TToolArgs &Args)
     if (!LoadSet(list, Args.Files[0]))
         return ExitRejected;
     WriteOutput(DumpText(list).toUtf8(), QString());
+    return ExitOk;
+}
+
+int RunImport(const TToolArgs &Args)
+{
+    // The output is a document, maybe newer than the header: never replaced.
+    if (!Args.Output.isEmpty() && RefuseExisting(Args.Output))
+        return ExitError;
+    TProgList list;
+    if (!list.ImportHeader(Args.Files[0], [](const QString &Message) { PrintMessage(Message); }))
+        return ExitRejected;
+    WriteOutput(list.FileBytes(), Args.Output);
     return ExitOk;
 }

@@ -8,27 +8,23 @@
 #include "Format.h"
 #include "Strings.h"
 
-#include <cerrno>
-#include <climits>
-#include <clocale>
-#include <string>
-#include <vector>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
-#include <unistd.h>
+#include <cerrno>
 
 int RunDraw(const TToolArgs &Args)
 {
-    std::string helper;
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    int err = errno;
-    if (n > 0) {
-        helper.assign(self, size_t(n));
-        helper.erase(helper.rfind('/') + 1);
-        helper += QIR_DRAW_HELPER;
-    } else {
-        helper = QIR_DRAW_HELPER;
-    }
+    // Only this command makes an application object: it is what knows the
+    // executable's folder on every system, and the other commands start
+    // faster without one.
+    int argc = 1;
+    char *argv[] = {ToolProgramName, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString helper =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QIR_DRAW_HELPER));
 
     QStringList args{QStringLiteral("draw")};
     if (!Args.Output.isEmpty())
@@ -36,19 +32,23 @@ int RunDraw(const TToolArgs &Args)
     if (Args.Switch)
         args << QStringLiteral("--no-frame");
     args << QStringLiteral("--") << Args.Files;
-    std::vector<QByteArray> bytes{QByteArray::fromStdString(helper)};
-    for (const QString &a : args)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
 
-    if (n > 0) {
-        execv(argv[0], argv.data());
-        err = errno;
+    // The helper writes straight to this program's standard streams.
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start(helper, args);
+    if (!process.waitForStarted(-1)) {
+        // The system's own words where it gave them; a missing file is the
+        // usual case and has a message of its own everywhere.
+        const QString why = QFileInfo::exists(helper) ? process.errorString() : qt_error_string(ENOENT);
+        PrintMessage(Format(Str::ToolDrawHelperError, {QDir::toNativeSeparators(helper), why}));
+        return ExitError;
     }
-    std::setlocale(LC_ALL, ""); // the system's error text in the user's language
-    PrintMessage(Format(Str::ToolDrawHelperError, {QString::fromLocal8Bit(helper), qt_error_string(err)}));
-    return ExitError;
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit) {
+        PrintMessage(Format(Str::ToolDrawHelperCrashed, {QDir::toNativeSeparators(helper)}));
+        return ExitError;
+    }
+    return process.exitCode();
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real editor on a virtual X display, waits for its window,
-# checks its title and size and keeps a screenshot.
-#   smoke_qirprog.sh QIRPROG SCREENSHOT
+# checks its title and size and keeps a screenshot; then starts it again
+# with a file on the command line (after one of Qt's own options) and waits
+# for the window that shows that file.
+#   smoke_qirprog.sh QIRPROG SCREENSHOT QIRTOOL
 set -euo pipefail
 qirprog=$1
 shot=$2
+qirtool=$3
 
 if [ -z "${QIR_SMOKE_INNER:-}" ]; then
   export QIR_SMOKE_INNER=1
@@ -14,10 +17,11 @@ fi
 unset QT_QPA_PLATFORM
 "$qirprog" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do # 30 s: a loaded machine starts slowly
   window=$(xwininfo -root -tree | grep '"QIR!Prog - Без имени"' || true)
   [ -n "$window" ] && break
   kill -0 "$pid" || { echo "qirprog ended before showing its window"; exit 1; }
@@ -33,3 +37,17 @@ import -window root "$shot"
 colours=$(convert "$shot" -format '%k' info:)
 echo "screenshot $shot: $colours colours"
 [ "$colours" -gt 16 ] || { echo "screenshot looks empty"; exit 1; }
+
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+"$qirtool" new "$work/opened at start.qir"
+"$qirprog" -platform xcb "$work/opened at start.qir" &
+pid=$!
+for _ in $(seq 1 300); do # 30 s: a loaded machine starts slowly
+  xwininfo -root -tree | grep -q '"QIR!Prog - opened at start.qir"' && { echo "opened at start"; exit 0; }
+  kill -0 "$pid" || { echo "qirprog ended before showing the file"; exit 1; }
+  sleep 0.1
+done
+echo "no window titled \"QIR!Prog - opened at start.qir\""
+xwininfo -root -tree
+exit 1

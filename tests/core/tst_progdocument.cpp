@@ -7,6 +7,7 @@
 #include "Strings.h"
 #include "TestSets.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -267,6 +268,33 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(doc.UndoStack().count(), 1);
         QCOMPARE(doc.FileName(), name);
+    }
+
+    // A set back from a generated header has no file: modified from its start,
+    // and no undo brings it to a clean state.
+    void importStartsModified()
+    {
+        QTemporaryDir dir;
+        TProgList source;
+        source.NewDocument(QDate(2026, 12, 15));
+        SetProgs(source, NumberedProgs({2, 3}));
+        QFile header(dir.filePath("qir_prog.h"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write(source.GenSrcFileBytes());
+        header.close();
+
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        doc.CycleChannel(0, 0, 1);
+        QSignalSpy reset(&doc, &TProgDocument::Reset);
+        QVERIFY(doc.Import(header.fileName(), [](const QString &m) { QFAIL(qPrintable(m)); }));
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(ProgsOf(doc.ProgList()), ProgsOf(source));
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(doc.Modified());
+        doc.CycleChannel(1, 2, 4);
+        doc.UndoStack().undo();
+        QVERIFY(doc.Modified());
     }
 
     void propertiesCommand()

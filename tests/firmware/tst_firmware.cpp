@@ -4,8 +4,8 @@
 // prints both arrays over its UART. What each prints must be the model.
 
 #include "Ansi.h"
+#include "FirmwareDocuments.h"
 #include "Progs.h"
-#include "TestSets.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,127 +18,7 @@ namespace {
 
 const QString DumpSource = QStringLiteral(QIR_SOURCE_DIR "/tests/firmware/qir_dump.c");
 
-// ---------------------------------------------------------------- documents
-
-void newDocument(TProgList &list)
-{
-    list.NewDocument(QDate(2019, 6, 9));
-}
-
-void twoPrograms(TProgList &list)
-{
-    list.NewDocument(QDate(2019, 6, 9));
-    SetProgs(list, {{"Программа 1", {0x80, 0xC8, 0x00}}, {"Программа 2", {0x0F, 0xFF}}});
-}
-
-// The editor's largest set: 99 x 99, 28-letter Cyrillic names, a comment of
-// 232 letters, and step bytes that take every value 0x00..0xFF.
-void maximalSet(TProgList &list)
-{
-    list.NewDocument(QDate(2026, 12, 15));
-    list.Clear();
-    QString comment;
-    for (int j = 0; j < TProgSetHeader::CommentMax; ++j)
-        comment += QChar(0x0410 + j % 64);
-    list.ProgSetHeader().SetComment(ToAnsi(comment));
-    for (int k = 0; k < 99; ++k) {
-        QString name;
-        for (int j = 0; j < TProgList::HintMax; ++j)
-            name += QChar(0x0410 + (k + j * 5) % 64); // А..я
-        std::vector<uint8_t> steps(99);
-        for (int i = 0; i < 99; ++i)
-            steps[size_t(i)] = uint8_t((k * 99 + i) * 167); // odd factor: every byte value
-        list.Add(MakeProg({name, steps}));
-    }
-}
-
-// The file format's largest set: 255 x 255 (more than the atmega328p's
-// flash, so only the host compilers get it).
-void fileMaximalSet(TProgList &list)
-{
-    list.NewDocument(QDate(2026, 12, 15));
-    list.Clear();
-    for (int k = 0; k < 255; ++k) {
-        std::vector<uint8_t> steps(255);
-        for (int i = 0; i < 255; ++i)
-            steps[size_t(i)] = uint8_t(k ^ (i * 13));
-        list.Add(MakeProg({QByteArray(TProgList::HintMax, char('A' + k % 26)), steps}));
-    }
-}
-
-// Names that would end a "//" comment early or splice the next line into it.
-// Every program has its own steps, so a swallowed line changes the values.
-void hostileNames(TProgList &list)
-{
-    list.NewDocument(QDate(2019, 6, 9));
-    list.Clear();
-    const QList<QByteArray> names = {
-        "dir\\",
-        "dir\\  ",
-        "what?\?/",
-        "\\",
-        "?\?/",
-        "tab\\\t",
-        "a\r\nb",
-        "a\rb\n",
-        QByteArray("a\0b\0", 4),
-        "100% %s %d %n %%",
-        ToAnsi(QStringLiteral("Шаг назад\\")),
-        ToAnsi(QStringLiteral("Конец ?\?/  ")),
-    };
-    uint8_t k = 1;
-    for (const QByteArray &name : names) {
-        list.Add(MakeProg({name, {k, uint8_t(0xFF - k), uint8_t(k << 4)}}));
-        ++k;
-    }
-}
-
-// A multi-line comment whose lines end in backslashes and "??/".
-void hostileComment(TProgList &list)
-{
-    list.NewDocument(QDate(2019, 6, 9));
-    list.ProgSetHeader().SetComment(
-        ToAnsi(QStringLiteral("Первая строка\\\r\n100% %s %d\\  \r\n\r\nтретья ?\?/\rчетвёртая\\\nпоследняя\\")));
-    list.Progs(0)->SetSteps(7, 0x5A);
-}
-
-// Shapes only a file can hold: programs without steps, first, inside, last.
-void emptyPrograms(TProgList &list)
-{
-    list.NewDocument(QDate(2019, 6, 9));
-    SetProgs(list, {{"first"}, {"two", {0x01, 0x02}}, {"middle"}, {"one", {0xFF}}, {"last"}});
-}
-
-void noPrograms(TProgList &list)
-{
-    list.NewDocument(QDate(2019, 6, 9));
-    list.Clear();
-}
-
-using TBuilder = void (*)(TProgList &);
-struct TDocument {
-    const char *Name;
-    TBuilder Build;
-    bool FitsFlash;
-};
-const QList<TDocument> Documents = {
-    {"new document", newDocument, true},
-    {"two programs", twoPrograms, true},
-    {"99 x 99", maximalSet, true},
-    {"255 x 255", fileMaximalSet, false},
-    {"hostile names", hostileNames, true},
-    {"hostile comment", hostileComment, true},
-    {"programs without steps", emptyPrograms, true},
-    {"no programs", noPrograms, true},
-};
-
-TBuilder builder(const QString &name)
-{
-    for (const TDocument &d : Documents)
-        if (name == QLatin1String(d.Name))
-            return d.Build;
-    return nullptr;
-}
+using namespace firmware_docs;
 
 // ---------------------------------------------------------------- the values
 

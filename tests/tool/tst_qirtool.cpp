@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +103,10 @@ private slots:
         QTest::newRow("-o where none is taken") << QStringList{"check", "-o", "x.h", "a.qir"} << 2
                                                 << "Неизвестный параметр: -o" + see;
         QTest::newRow("unknown option") << QStringList{"dump", "-v", "a.qir"} << 2 << "Неизвестный параметр: -v" + see;
+        QTest::newRow("help on an unknown command") << QStringList{"help", "frob"} << 2
+                                                    << "Неизвестная команда: frob" + see;
+        QTest::newRow("help on two commands") << QStringList{"help", "gen", "dump"} << 2
+                                              << "Команде help указывается не больше одной команды" + see;
     }
     void usage()
     {
@@ -131,6 +136,83 @@ private slots:
         QCOMPARE(r.Code, 0);
         QVERIFY(r.Out.startsWith("  qirtool gen ФАЙЛ.qir [-o ФАЙЛ.h]\n"));
         QVERIFY(!r.Out.contains("dump"));
+
+        // "help" in words says the same as the options.
+        const TRun all = run({"help"}, dir.path());
+        QCOMPARE(all.Code, 0);
+        QCOMPARE(QString::fromUtf8(all.Out), text);
+        QCOMPARE(all.Err, QByteArray());
+        QVERIFY(text.contains(QStringLiteral("  qirtool help [КОМАНДА]\n")));
+        QVERIFY(text.contains(QStringLiteral("  qirtool import ФАЙЛ.h [-o ФАЙЛ.qir]\n")));
+        for (const char *command : {"new", "gen", "check", "dump", "draw", "import", "help"}) {
+            const TRun h = run({"help", command}, dir.path());
+            QCOMPARE(h.Code, 0);
+            QCOMPARE(h.Out, run({command, "--help"}, dir.path()).Out);
+            QVERIFY(h.Out.startsWith(QByteArray("  qirtool ") + command + ' '));
+        }
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    // import: the saved header back into the same document, to a file or to
+    // standard output; an existing document is never replaced.
+    void importRebuildsTheSet()
+    {
+        QTemporaryDir dir;
+        TProgList list;
+        makeDocument(list);
+        QVERIFY(writeBytes(dir.filePath("qir_prog.h"), list.GenSrcFileBytes()));
+
+        TRun r = run({"import", "qir_prog.h", "-o", "set.qir"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out + r.Err, QByteArray());
+        // The same document; the name that ended in a backslash keeps its mend.
+        TProgList want;
+        makeDocument(want);
+        want.Progs(1)->SetHint(ToAnsi(QStringLiteral("Вторая\\.")));
+        QCOMPARE(fileBytes(dir.filePath("set.qir")), want.FileBytes());
+
+        r = run({"import", "qir_prog.h"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, want.FileBytes());
+
+        const QByteArray before = fileBytes(dir.filePath("set.qir"));
+        r = run({"import", "qir_prog.h", "-o", "set.qir"}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Файл set.qir уже существует")));
+        QCOMPARE(fileBytes(dir.filePath("set.qir")), before);
+    }
+
+    void importRefuses()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath("other.h"), "#pragma once\nint x;\n"));
+        TRun r = run({"import", "other.h", "-o", "set.qir"}, dir.path());
+        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.Out, QByteArray());
+        QCOMPARE(r.Err, msg(QStringLiteral("Файл other.h не прочитан как заголовочный файл QIR!Prog: "
+                                           "не найдена строка \"// Файл создан программой \"QIR!Prog\"\"")));
+        r = run({"import", "missing.h", "-o", "set.qir"}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка открытия файла missing.h")));
+        QCOMPARE(entries(dir.path()), QStringList({"other.h"}));
+    }
+
+    // Start-up speed rests on this: qirtool needs Qt Core and nothing of
+    // the picture side (only qirtool-draw does).
+    void loadsNoGuiLibrary()
+    {
+        QProcess p;
+        p.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(QIRTOOL_PATH)});
+        QVERIFY2(p.waitForFinished(30000) && p.exitCode() == 0, "readelf -d failed (binutils)");
+        QStringList needed;
+        static const QRegularExpression re(QStringLiteral("\\(NEEDED\\)\\s+Shared library: \\[([^]]+)\\]"));
+        for (auto it = re.globalMatch(QString::fromLatin1(p.readAllStandardOutput())); it.hasNext();)
+            needed << it.next().captured(1);
+        QVERIFY2(needed.contains(QStringLiteral("libQt6Core.so.6")), qPrintable(needed.join(u' ')));
+        for (const QString &lib : needed)
+            QVERIFY2(!lib.contains(QStringLiteral("Gui")) && !lib.startsWith(QStringLiteral("libGL"))
+                         && !lib.startsWith(QStringLiteral("libuemf")),
+                     qPrintable(lib));
     }
 
     void newWritesNewDocument()

@@ -1,0 +1,32 @@
+# The Debian package (cpack -G DEB in the build folder): everything that
+# "cmake --install" puts in place, under /usr, with its dependencies found
+# by dpkg-shlibdeps from the programs themselves.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qirprog)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor of program sets for the QIR step sequencer")
+# The long description: CPack indents it, and writes "." for the empty line;
+# no line may begin with a dot.
+set(CPACK_PACKAGE_DESCRIPTION
+    "QIR!Prog edits program sets of the QIR device, a four-channel step
+sequencer whose firmware runs on AVR and ESP8266 boards, saves them as .qir
+files, generates the C header with PROGMEM arrays that the firmware
+includes, and draws the step diagram as an EMF picture. Its interface is
+in Russian.
+
+The package also holds qirtool, the same jobs on the command line
+(new, gen, check, dump, draw, import), for firmware builds and scripts.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "QIR!Prog developers <qirprog@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not found by dpkg-shlibdeps: Qt loads its platform plugins at run time
+# (xcb for the editor, offscreen for qirtool-draw).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The diagram's Courier New is drawn with Liberation Mono's metrics.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

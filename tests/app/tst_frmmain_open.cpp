@@ -1,0 +1,244 @@
+// Opening from outside: a file named on the command line, a file dropped on
+// the window (a program-set file or a generated header), and the folder the
+// file dialogs of an untitled document start in.
+
+#include "AppTest.h"
+
+#include "Ansi.h"
+#include "Format.h"
+#include "Progs.h"
+#include "Strings.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// Two programs of three steps, as a saved document holds them.
+const std::vector<TProgSpec> TwoProgs = {{"Левая", {0, 0, 0}}, {"Правая", {0, 0, 0xC8}}};
+
+void MakeSet(TProgList &List)
+{
+    List.NewDocument(QDate(2024, 5, 17));
+    SetProgs(List, TwoProgs);
+}
+
+QString WriteFile(const QString &FileName, const QByteArray &Data)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size())
+        qWarning("cannot write %s", qPrintable(FileName));
+    return FileName;
+}
+
+// Drags the file over the widget and drops it there, as a file manager
+// does; returns whether the widget took the drag.
+bool Drop(QWidget *Target, const QString &FileName)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(FileName)});
+    data.setText(QUrl::fromLocalFile(FileName).toString()); // file managers send both
+    const QPointF at = QPointF(Target->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Target, &drop);
+    // The file opens once the drop is over.
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QString Caption(const QString &Name) { return Format(Str::CaptionFormat, {Str::AppTitle, Name}); }
+
+} // namespace
+
+class TstFrmMainOpen : public QObject {
+    Q_OBJECT
+private slots:
+    // The command line: a good file opens, a malformed one warns and leaves
+    // a new document, one that cannot be read gets Open's error box.
+    void atStart()
+    {
+        QTemporaryDir dir;
+        const QString good = WriteSet(dir.filePath("set.qir"), TwoProgs);
+        const QString bad = WriteFile(dir.filePath("bad.qir"), QByteArray(300, 'x'));
+        const QString missing = dir.filePath("missing.qir");
+        {
+            TEditor ed;
+            // Options (Qt's own are taken before) are passed over.
+            ed.Form->OpenAtStart({"-x", good, bad});
+            QCOMPARE(ed.Dialogs.Kinds(), QStringList());
+            QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
+            QCOMPARE(ed.Form->FileName(), good);
+            QCOMPARE(ed.Form->windowTitle(), Caption("set.qir"));
+            QCOMPARE(ed.Steps()->RowCount(), 4);
+            QVERIFY(!ed.Form->Modified());
+        }
+        {
+            // A relative name becomes the full path the document is known by.
+            TEditor ed;
+            const QString cwd = QDir::currentPath();
+            QDir::setCurrent(dir.path());
+            ed.Form->OpenAtStart({"--", "set.qir"});
+            QDir::setCurrent(cwd);
+            QCOMPARE(ed.Form->FileName(), good);
+        }
+        for (const QString &name : {bad, missing}) {
+            TEditor ed;
+            ed.Form->OpenAtStart({name});
+            QCOMPARE(ed.Dialogs.Kinds(), QStringList{name == bad ? "warning" : "error"});
+            QCOMPARE(ed.Dialogs.Calls[0].Text,
+                     Format(name == bad ? Str::FileFormatError1 : Str::FileOpenError, {name}));
+            QCOMPARE(ed.Names(), QStringList{"Программа 1"});
+            QCOMPARE(ed.Form->FileName(), Str::Untitled);
+            QVERIFY(!ed.Form->Modified());
+        }
+        TEditor ed;
+        ed.Form->OpenAtStart({});
+        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList());
+    }
+
+    // A dropped .qir file opens after the save-changes question, on the
+    // grids and on the source pane alike.
+    void dropProgramSet()
+    {
+        QTemporaryDir dir;
+        const QString good = WriteSet(dir.filePath("set.qir"), TwoProgs);
+        TEditor ed;
+        ed.Click("btnInsProg");
+        QVERIFY(ed.Form->Modified());
+
+        ed.Dialogs.Answers = {TAnswer::Cancel};
+        QVERIFY(Drop(ed.Form.get(), good));
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"question"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {Str::Untitled}));
+        QCOMPARE(ed.Names().size(), 2);
+        QVERIFY(ed.Form->Modified());
+
+        ed.Dialogs.Answers = {TAnswer::No};
+        auto *memo = ed.Child<QPlainTextEdit>("memSrc");
+        const QString before = memo->toPlainText();
+        QVERIFY(Drop(memo->viewport(), good));
+        QVERIFY(ed.Dialogs.AllUsed());
+        QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
+        QCOMPARE(ed.Form->FileName(), good);
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(memo->toPlainText(), before); // the path did not land in the pane
+    }
+
+    // A malformed file warns and leaves a new document, as Open does;
+    // files the editor cannot open are refused at the drag.
+    void dropMalformedAndForeign()
+    {
+        QTemporaryDir dir;
+        const QString bad = WriteFile(dir.filePath("bad.qir"), QByteArray("!QIR") + QByteArray(300, '\0'));
+        const QString text = WriteFile(dir.filePath("notes.txt"), "hello\n");
+        const QString bare = WriteSet(dir.filePath("set-without-extension"), TwoProgs);
+        TEditor ed;
+        QVERIFY(Drop(ed.Form.get(), bad));
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FileFormatError1, {bad}));
+        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+
+        QVERIFY(!Drop(ed.Form.get(), text));
+        QVERIFY(!Drop(ed.Form.get(), dir.path()));
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+
+        // Known by its signature.
+        QVERIFY(Drop(ed.Form.get(), bare));
+        QCOMPARE(ed.Form->FileName(), bare);
+    }
+
+    // A generated header becomes an untitled, modified set; a header that is
+    // not one of ours is refused and changes nothing.
+    void dropHeader()
+    {
+        QTemporaryDir dir;
+        TProgList list;
+        MakeSet(list);
+        const QString header = WriteFile(dir.filePath("qir_prog.h"), list.GenSrcFileBytes());
+        const QString foreign = WriteFile(dir.filePath("other.H"), "#pragma once\n");
+        const QString opened = WriteSet(dir.filePath("set.qir"), TwoProgs);
+
+        TEditor ed;
+        ed.Form->FileDoLoad(opened);
+        ed.Form->ProgList()->Progs(0)->SetSteps(0, 0xFF);
+        ed.Form->SetModified(true);
+        ed.Dialogs.Answers = {TAnswer::No};
+        QVERIFY(Drop(ed.Form.get(), foreign));
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "warning"}));
+        QCOMPARE(ed.Dialogs.Calls[1].Text,
+                 Format(Str::ImportError,
+                        {foreign, Format(Str::ImportNoLine, {Format(Str::GenCreatedBy, {Str::AppTitle})})}));
+        QCOMPARE(ed.Form->FileName(), opened);
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Steps(0), 0xFF);
+        QVERIFY(ed.Form->Modified());
+
+        ed.Dialogs.Calls.clear();
+        ed.Dialogs.Answers = {TAnswer::No};
+        QVERIFY(Drop(ed.Form.get(), header));
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"question"});
+        QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
+        QCOMPARE(ed.Form->ProgList()->Progs(1)->StepBytes(), std::vector<uint8_t>({0, 0, 0xC8}));
+        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QCOMPARE(ed.Form->windowTitle(), Caption(Str::Untitled));
+        QVERIFY(ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), Str::Modified);
+
+        // Saving it asks for a name: the set has no file yet.
+        const QString saved = dir.filePath("back.qir");
+        ed.Dialogs.Files = {saved};
+        ed.Click("btnFileSave");
+        QCOMPARE(ed.Dialogs.Kinds().last(), QStringLiteral("saveas"));
+        QFile f(saved), g(opened);
+        QVERIFY(f.open(QIODevice::ReadOnly) && g.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().mid(256), g.readAll().mid(256));
+    }
+
+    // The window carries the application's icon, from 16 to 256 pixels.
+    void applicationIcon()
+    {
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
+        TEditor ed;
+        QCOMPARE(ed.Form->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    }
+
+    // The executable's folder while it can be written to, else the user's
+    // documents; the open and Save As dialogs of an untitled document ask it.
+    void untitledDialogFolder()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QTemporaryDir dir;
+        QCOMPARE(UntitledDialogFolder(dir.path()), dir.path());
+        QCOMPARE(UntitledDialogFolder(dir.filePath("missing")), documents);
+        QCOMPARE(UntitledDialogFolder(), QCoreApplication::applicationDirPath()); // a build's own folder
+
+        TEditor ed;
+        ed.Dialogs.Files = {std::nullopt, std::nullopt};
+        ed.Click("btnFileOpen");
+        ed.Click("btnFileSaveAs");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"open", "saveas"}));
+        for (const auto &call : ed.Dialogs.Calls)
+            QCOMPARE(call.Request.Directory, UntitledDialogFolder());
+
+        // A folder without write permission; root writes everywhere, so
+        // there only the missing folder above shows the rule.
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool readOnly = !QFileInfo(dir.path()).isWritable();
+        const QString got = UntitledDialogFolder(dir.path());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(got, readOnly ? documents : dir.path());
+    }
+};
+
+QIR_APP_TEST_MAIN(TstFrmMainOpen)
+#include "tst_frmmain_open.moc"
