@@ -5,11 +5,11 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
-          libuemf-dev fonts-liberation fonts-dejavu-core)
+          libuemf-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils imagemagick emf2svg librsvg2-bin
            libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
-           dpkg-dev fakeroot lintian librsvg2-bin binutils)
+           dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -5,6 +5,8 @@
 #include "Strings.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
 {
@@ -13,6 +15,13 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), F
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
     setWindowIcon(icon);
+
+    // Qt's own dialogs, buttons and context menus speak the editor's
+    // language, whatever the locale. Without the catalogue they stay in
+    // English; the editor's own texts do not depend on it.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)

@@ -3,13 +3,17 @@
 #include "Anchors.h"
 #include "Application.h"
 #include "Ansi.h"
+#include "DialogFrame.h"
 #include "Dialogs.h"
 #include "DrawGrid.h"
 #include "Format.h"
 #include "ProgDocument.h"
+#include "MemoText.h"
 #include "ProgsClipboard.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "UfrmFileOptions.h"
+#include "UfrmGenSrcOptions.h"
 #include "ui_UfrmMain.h"
 
 #include <QAbstractButton>
@@ -19,9 +23,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMimeData>
 #include <QTimer>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -281,12 +285,14 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
                 RunCommand([&] { dgStepsMouseDown(Button, Shift, ACol, ARow); });
             });
 
-    // Toolbar commands; preview, file options, code generation and the
-    // About box come with their own windows.
+    // Toolbar commands; preview and the About box come with their own windows.
     connect(ui->btnFileNew, &QAction::triggered, this, command(&TfrmMain::btnFileNewClick));
     connect(ui->btnFileOpen, &QAction::triggered, this, command(&TfrmMain::btnFileOpenClick));
     connect(ui->btnFileSave, &QAction::triggered, this, command(&TfrmMain::btnFileSaveClick));
     connect(ui->btnFileSaveAs, &QAction::triggered, this, command(&TfrmMain::btnFileSaveAsClick));
+    connect(ui->btnFileOptions, &QAction::triggered, this, command(&TfrmMain::btnFileOptionsClick));
+    connect(ui->btnGenerate, &QAction::triggered, this, command(&TfrmMain::btnGenerateClick));
+    connect(ui->btnSaveHeader, &QAction::triggered, this, command(&TfrmMain::btnSaveHeaderClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
     CreateActions();
 
@@ -736,6 +742,49 @@ void TfrmMain::ShowPosition(int Prog, int Step, int Channel)
     }
 }
 
+// ---------------------------------------------------------------- file properties and source commands
+
+void TfrmMain::btnFileOptionsClick()
+{
+    CloseProgEditor();
+    // The dialog edits a copy; its OK is one edit, also when nothing differs,
+    // so every OK marks the document as it always did.
+    TProgSetHeader header = FProgList->ProgSetHeader();
+    if (ShowFileOptions(this, header))
+        FDocument->SetProperties(TDocProperties::Of(header));
+}
+
+void TfrmMain::btnGenerateClick()
+{
+    CloseProgEditor();
+    if (!ShowGenSrcOptions(this, *FProgList))
+        return;
+    // A template that cannot be formatted still leaves the lines made
+    // before it in the pane; the error then goes to the error box.
+    QStringList lines;
+    try {
+        FProgList->GenSrc(lines);
+    } catch (...) {
+        SetMemoLines(*ui->memSrc, lines);
+        throw;
+    }
+    SetMemoLines(*ui->memSrc, lines);
+}
+
+void TfrmMain::FileDoSaveHeader()
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::SaveAs;
+    request.Filter = Str::HeaderFileFilter;
+    request.DefaultSuffix = Str::HeaderDefaultExt;
+    request.Directory = FileName() == Str::Untitled ? UntitledDialogFolder() : QFileInfo(FileName()).absolutePath();
+    request.FileName = Str::HeaderDefaultName;
+    const std::optional<QString> name = FDialogs.FileName(this, request);
+    if (!name)
+        return;
+    SaveBytesToFile(*name, SourceTextBytes(MemoText(*ui->memSrc)));
+}
+
 // ---------------------------------------------------------------- opening from outside
 
 void TfrmMain::FileDoOpenFile(const QString &AFileName)
@@ -866,7 +915,7 @@ QString TfrmMain::dgProgsGetEditText(int, int ARow)
 void TfrmMain::dgProgsSetEditText(int, int ARow, const QString &Value)
 {
     // Stored even when unchanged: closing the editor marks the document.
-    FDocument->RenameProg(ARow - 1, ToAnsi(Value.left(TProgList::HintMax)), FRenameSession);
+    FDocument->RenameProg(ARow - 1, ToAnsi(Value, TProgList::HintMax), FRenameSession);
 }
 
 bool TfrmMain::dgProgsKeyDown(int Key, Qt::KeyboardModifiers)

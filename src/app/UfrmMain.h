@@ -46,6 +46,8 @@ public:
     void FileDoLoad(const QString &AFileName);
     bool FileDoSave();
     bool FileDoSaveAs();
+    // Writes the source pane to a .h file the user picks.
+    void FileDoSaveHeader();
 
     // Opening from outside (the command line, a drop). FileDoOpenFile asks
     // the save-changes question, then loads a program-set file or imports a
@@ -82,6 +84,9 @@ private:
     void btnFileSaveClick() { FileDoSave(); }
     void btnFileSaveAsClick() { FileDoSaveAs(); }
     void btnExitClick();
+    void btnFileOptionsClick();
+    void btnGenerateClick();
+    void btnSaveHeaderClick() { FileDoSaveHeader(); }
 
     // Undo and Redo; the edit's place is shown, scrolled into view.
     void actUndoExecute();

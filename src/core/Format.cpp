@@ -11,6 +11,19 @@ namespace {
     throw EConvertError(QString(message).replace(QLatin1String("%s"), templ.left(31)));
 }
 
+// Reads a run of digits; -1 when there is none. Touches no argument.
+int readDigits(const QString &t, qsizetype &i)
+{
+    int n = -1;
+    while (i < t.size() && t[i].unicode() >= u'0' && t[i].unicode() <= u'9') {
+        n = (n < 0 ? 0 : n) * 10 + (t[i].unicode() - '0');
+        if (n > (1 << 20))
+            raise(Str::FormatInvalid, t);
+        ++i;
+    }
+    return n;
+}
+
 // Reads a run of digits or a "*" that takes its value from the arguments.
 // Returns -1 when there is none.
 int readNumber(const QString &t, qsizetype &i, const std::vector<FormatArg> &args, size_t &next)
@@ -24,14 +37,7 @@ int readNumber(const QString &t, qsizetype &i, const std::vector<FormatArg> &arg
             raise(Str::FormatInvalid, t);
         return int(std::clamp<qint64>(*v, 0, 1 << 20));
     }
-    int n = -1;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
-        n = (n < 0 ? 0 : n) * 10 + (t[i].unicode() - '0');
-        if (n > (1 << 20))
-            raise(Str::FormatInvalid, t);
-        ++i;
-    }
-    return n;
+    return readDigits(t, i);
 }
 
 QString integerText(qint64 v, QChar type, int prec)
@@ -75,10 +81,16 @@ QString Format(const QString &t, const std::vector<FormatArg> &args)
             ++i;
             continue;
         }
-        // An explicit index "n:" selects the argument and continues from it.
+        // An explicit index "n:" or "*:" selects the argument and continues
+        // from it. The look-ahead reads no argument unless the ":" is there,
+        // so that "%*d" still takes its width from the first one.
         qsizetype probe = i;
-        int n = readNumber(t, probe, args, next);
-        if (n >= 0 && probe < t.size() && t[probe] == u':') {
+        const bool starIndex = probe + 1 < t.size() && t[probe] == u'*' && t[probe + 1] == u':';
+        const int n = starIndex ? 0 : readDigits(t, probe);
+        if (starIndex) {
+            next = size_t(readNumber(t, i, args, next));
+            ++i;
+        } else if (n >= 0 && probe < t.size() && t[probe] == u':') {
             next = size_t(n);
             i = probe + 1;
         }

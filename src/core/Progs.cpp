@@ -149,6 +149,23 @@ void TProgSetHeader::SetComment(const QByteArray &Value)
     CommentLength = uint8_t(n);
 }
 
+QDate TProgSetHeader::Date() const
+{
+    const QDate date(Year(), Month, Day);
+    if (Year() < 1 || Year() > 9999 || !date.isValid())
+        throw EConvertError(Str::DateEncodeError);
+    return date;
+}
+
+void TProgSetHeader::SetDate(const QDate &Value)
+{
+    if (!Value.isValid() || Value.year() < 0 || Value.year() > 0xFFFF)
+        throw ERangeError();
+    Day = uint8_t(Value.day());
+    Month = uint8_t(Value.month());
+    SetYear(uint16_t(Value.year()));
+}
+
 bool TProgSetHeader::HasSignature() const
 {
     return std::memcmp(Signature.data(), "!QIR", 4) == 0;
@@ -160,9 +177,7 @@ void TProgSetHeader::SetNewDocument(int AProgCount, const QDate &Today)
         throw ERangeError();
     *this = TProgSetHeader{};
     std::memcpy(Signature.data(), "!QIR", 4);
-    Day = uint8_t(Today.day());
-    Month = uint8_t(Today.month());
-    SetYear(uint16_t(Today.year()));
+    SetDate(Today);
     ProgCount = uint8_t(AProgCount);
     Reserved2.fill(0x41);
     SetComment(ToAnsi(Str::NewDocComment));

@@ -92,6 +92,12 @@ struct TProgSetHeader {
 
     uint16_t Year() const { return uint16_t(YearLE[0] | (YearLE[1] << 8)); }
     void SetYear(uint16_t Value) { YearLE = {uint8_t(Value & 0xFF), uint8_t(Value >> 8)}; }
+    // Day, Month and Year as a calendar date of the years 1 to 9999;
+    // EConvertError "Invalid argument to date encode" when they form none
+    // (a file can hold any bytes there).
+    QDate Date() const;
+    // Stores the date's day, month and year; ERangeError outside the years 0 to 65535.
+    void SetDate(const QDate &Value);
     // The comment's bytes; a length byte above 232 (possible in a file) is cut to 232.
     QByteArray Comment() const;
     // Stores at most the first 232 bytes.
@@ -240,8 +246,14 @@ QByteArray NewProgHint(int N);
 // Splits a text into lines at its line breaks; a final break starts no line.
 QStringList SplitLines(const QString &Text);
 
+// The text of a .h file for generated lines: CR LF after every line, also
+// the last; an entry's own line break (the version line's) stays inside.
+QString HeaderFileText(const QStringList &Items);
 // The bytes of a saved .h file for generated lines: Windows-1251, CR LF after every line.
 QByteArray HeaderFileBytes(const QStringList &Items);
+// The bytes of a saved .h file for the source pane's text as it stands:
+// every line break (CR LF, a lone CR or LF) as CR LF, Windows-1251.
+QByteArray SourceTextBytes(const QString &Text);
 
 // Writes Data as the whole file: the old file, if any, is replaced only once
 // the new one is complete. EFileError "Ошибка создания файла %s" when the file

@@ -46,34 +46,6 @@ QString CommentSafe(QString Text)
     return Text;
 }
 
-// The code page's 256 characters, taken once from the codec; empty if the
-// codec does not give one character per byte.
-const QString &AnsiTable()
-{
-    static const QString Table = [] {
-        QByteArray all(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            all[i] = char(i);
-        const QString t = FromAnsi(all);
-        return t.size() == 256 ? t : QString();
-    }();
-    return Table;
-}
-
-// Windows-1251 is one byte per character, so a table of its 256 characters
-// decodes a name without opening the codec for each of up to 255 names.
-QString FromAnsiFast(const QByteArray &Bytes)
-{
-    const QString &table = AnsiTable();
-    if (table.isEmpty())
-        return FromAnsi(Bytes);
-    QString text(Bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (char c : Bytes)
-        *out++ = table[uchar(c)];
-    return text;
-}
-
 // A program without steps (only a file can hold one) gets no ",": a lone
 // comma would leave an empty initializer, which C rejects.
 bool StepsComma(const TProgList &List, int K)
@@ -92,7 +64,7 @@ void GenHead(const TProgList &List, QStringList &Out)
     // The comment, one "//" line per line of it; CR LF, CR and LF each end a
     // line. Split by hand: a regular expression costs more to set up than
     // the whole comment takes.
-    const QString comment = FromAnsiFast(header.Comment());
+    const QString comment = FromAnsi(header.Comment());
     qsizetype from = 0;
     for (qsizetype i = 0;; ++i) {
         if (i == comment.size() || comment[i] == u'\r' || comment[i] == u'\n') {
@@ -141,7 +113,7 @@ QStringList GenTail(const TProgList &List)
 QString StepLine(const TProgList &List, int K)
 {
     const std::vector<uint8_t> &steps = List.Progs(K)->StepBytes();
-    const QString hint = CommentSafe(FromAnsiFast(List.Progs(K)->Hint()));
+    const QString hint = CommentSafe(FromAnsi(List.Progs(K)->Hint()));
     const bool comma = StepsComma(List, K);
     static constexpr char16_t Tail[] = u"  // ";
     const qsizetype size = 2 + (steps.empty() ? 0 : 5 * qsizetype(steps.size()) - 1) + (comma ? 1 : 0)
@@ -168,29 +140,9 @@ QString StepLine(const TProgList &List, int K)
     return line;
 }
 
-// True when every byte of the code page decodes to one character that
-// encodes back to that byte, ASCII as ASCII and nothing else below 0x80.
-// Then a name's bytes can go to the file as they stand, with CommentSafe's
-// rules applied to the bytes, instead of through two conversions per name.
-bool NamesPassThrough()
-{
-    static const bool Result = [] {
-        const QString &table = AnsiTable();
-        if (table.isEmpty())
-            return false;
-        QByteArray all(256, '\0');
-        for (int b = 0; b < 256; ++b) {
-            all[b] = char(b);
-            const char16_t c = table[b].unicode();
-            if (b < 0x80 ? c != b : c < 0x80)
-                return false;
-        }
-        return ToAnsi(table) == all;
-    }();
-    return Result;
-}
-
-// CommentSafe on the bytes of a name (see NamesPassThrough); returns the end.
+// CommentSafe on the bytes of a name, which go to the file as they stand:
+// every byte of the code page decodes to one character that encodes back to
+// it, ASCII as ASCII and nothing else below 0x80 (Ansi.h). Returns the end.
 char *AppendSafeName(char *Out, const QByteArray &Name)
 {
     char *begin = Out;
@@ -235,53 +187,59 @@ QByteArray TProgList::GenSrcFileBytes() const
 
     // The steps array straight into bytes: at the format's limit it is most
     // of the file, and the command line makes it on every build.
-    if (NamesPassThrough()) {
-        qsizetype size = out.size();
-        for (const auto &prog : FItems)
-            size += 2 + 5 * qsizetype(prog->StepCount()) + 1 + 5 + prog->Hint().size() + 1 + 2;
-        const qsizetype start = out.size();
-        // Room for the tail too, so the buffer is never moved (and its
-        // pages never touched twice) on the way.
-        out.reserve(size + tail.size());
-        out.resize(size);
-        char *p = out.data() + start;
-        for (int k = 0; k < Count(); ++k) {
-            const TProg &prog = *FItems[size_t(k)];
-            *p++ = ' ';
-            *p++ = ' ';
-            // Every item with its comma; the last one keeps it only when
-            // another program follows. Each copy writes three characters
-            // beyond its item; the room for the comma and "  // " that
-            // follow takes them, and they are overwritten.
-            for (uint8_t b : prog.StepBytes()) {
-                std::memcpy(p, StepItems[b].data(), 8);
-                p += 5;
-            }
-            if (!prog.StepBytes().empty() && !StepsComma(*this, k))
-                --p;
-            std::memcpy(p, "  // ", 5);
-            p = AppendSafeName(p + 5, prog.Hint());
-            *p++ = '\r';
-            *p++ = '\n';
+    qsizetype size = out.size();
+    for (const auto &prog : FItems)
+        size += 2 + 5 * qsizetype(prog->StepCount()) + 1 + 5 + prog->Hint().size() + 1 + 2;
+    const qsizetype start = out.size();
+    // Room for the tail too, so the buffer is never moved (and its
+    // pages never touched twice) on the way.
+    out.reserve(size + tail.size());
+    out.resize(size);
+    char *p = out.data() + start;
+    for (int k = 0; k < Count(); ++k) {
+        const TProg &prog = *FItems[size_t(k)];
+        *p++ = ' ';
+        *p++ = ' ';
+        // Every item with its comma; the last one keeps it only when
+        // another program follows. Each copy writes three characters
+        // beyond its item; the room for the comma and "  // " that
+        // follow takes them, and they are overwritten.
+        for (uint8_t b : prog.StepBytes()) {
+            std::memcpy(p, StepItems[b].data(), 8);
+            p += 5;
         }
-        out.truncate(p - out.constData());
-    } else {
-        QStringList lines;
-        for (int k = 0; k < Count(); ++k)
-            lines << StepLine(*this, k);
-        out += HeaderFileBytes(lines);
+        if (!prog.StepBytes().empty() && !StepsComma(*this, k))
+            --p;
+        std::memcpy(p, "  // ", 5);
+        p = AppendSafeName(p + 5, prog.Hint());
+        *p++ = '\r';
+        *p++ = '\n';
     }
+    out.truncate(p - out.constData());
 
     out += tail;
     return out;
 }
 
-QByteArray HeaderFileBytes(const QStringList &Items)
+QString HeaderFileText(const QStringList &Items)
 {
     QString text;
     for (const QString &item : Items) {
         text += item;
         text += QStringLiteral("\r\n");
     }
-    return ToAnsi(text);
+    return text;
+}
+
+QByteArray HeaderFileBytes(const QStringList &Items)
+{
+    return ToAnsi(HeaderFileText(Items));
+}
+
+QByteArray SourceTextBytes(const QString &Text)
+{
+    QString crlf = Text;
+    crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    return ToAnsi(crlf);
 }

@@ -110,6 +110,27 @@ inline const QString SaveChangesQuestion = QStringLiteral("Сохранить и
 inline const QString QirFileFilter = QStringLiteral("Программы аппарата QIR (*.qir)|*.qir");
 inline const QString QirDefaultExt = QStringLiteral("qir");
 
+// Source commands and the generation settings dialog
+inline const QString GenSrcOptionsCaption = QStringLiteral("Параметры генерации исходного кода");
+inline const QString GenSrcFileHeaderLabel = QStringLiteral("Верхний колонтитул:");
+inline const QString GenSrcFileFooterLabel = QStringLiteral("Нижний колонтитул:");
+inline const QString GenSrcPrgLenDeclLabel = QStringLiteral("Заголовок массива длин программ:");
+inline const QString GenSrcPrgStpDeclLabel = QStringLiteral("Заголовок массива шагов программ:");
+inline const QString HeaderFileFilter = QStringLiteral("Зоголовочные файлы C++ (*.h)|*.h");
+inline const QString HeaderDefaultExt = QStringLiteral("h");
+inline const QString HeaderDefaultName = QStringLiteral("qir_prog.h");
+// Dialog buttons; "ОК" is written in Cyrillic letters.
+inline const QString BtnOk = QStringLiteral("ОК");
+inline const QString BtnCancel = QStringLiteral("Отмена");
+
+// File properties dialog
+inline const QString FileOptionsDialogCaption = QStringLiteral("Свойства");
+inline const QString FileOptionsVersionLabel = QStringLiteral("Версия:");
+inline const QString FileOptionsDateLabel = QStringLiteral("Дата:");
+inline const QString FileOptionsCommentLabel = QStringLiteral("Комментарий:");
+inline const QString DateEncodeError = QStringLiteral("Invalid argument to date encode");
+inline const QString CalendarDateError = QStringLiteral("Failed to set calendar date or time");
+
 // Programs grid
 inline const QString ProgsNumberHeader = QStringLiteral("N");
 inline const QString ProgsNameHeader = QStringLiteral("Наименование");

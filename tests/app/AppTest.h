@@ -9,14 +9,18 @@
 
 #include "TestSets.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // Records every question, message and file dialog, and answers them as the
@@ -130,11 +134,132 @@ struct TEditor {
 };
 
 // Types any text into a widget, one real key event per character
-// (QTest::keyClicks takes Latin-1 only).
+// (QTest::keyClicks takes Latin-1 only); "\n" is the Enter key, and a
+// character beyond 16 bits is one key.
 inline void TypeText(QWidget *Widget, const QString &Text)
 {
-    for (const QChar c : Text)
-        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const qsizetype n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
+        if (Text[i] == u'\n')
+            QTest::keyClick(Widget, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, Text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+// Runs Script on the next modal dialog of type T, inside the dialog's own
+// event loop, once it is the active modal widget; returns a flag that tells
+// whether it ran. A dialog the script leaves open (a failed check ends the
+// script early) is rejected, so that no test waits forever.
+template <class T> std::shared_ptr<bool> WhenModal(std::function<void(T *)> Script)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, ran, Script] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries > 500)
+                timer->deleteLater();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        *ran = true;
+        Script(dialog);
+        if (QApplication::activeModalWidget() == dialog)
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+    });
+    timer->start(10);
+    return ran;
+}
+
+// A control of a dialog by its name.
+template <class T> T *In(QWidget *Dialog, const char *Name) { return Dialog->findChild<T *>(QLatin1String(Name)); }
+
+// Replaces the whole text of a text box by typing.
+inline void Retype(QWidget *Box, const QString &Text)
+{
+    Box->setFocus();
+    QTest::keyClick(Box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Box, Qt::Key_Delete);
+    TypeText(Box, Text);
+}
+
+// The ways to close a dialog without OK, as data rows of a column "how":
+// Esc in a control, the Cancel button, the frame's close box.
+inline void AddCancelRows()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("close box") << "close";
+}
+inline void CancelDialog(QDialog *Dialog, const QString &How, QWidget *Focused)
+{
+    if (How == "esc")
+        QTest::keyClick(Focused, Qt::Key_Escape);
+    else if (How == "button")
+        QTest::mouseClick(In<QPushButton>(Dialog, "btnCancel"), Qt::LeftButton);
+    else
+        Dialog->close();
+}
+
+// Where a dialog's control stands; an empty size (labels) checks the position only.
+struct TControlRect {
+    const char *Name;
+    QRect Rect;
+};
+
+// A fixed dialog of the editor: caption, owner, client size that cannot
+// change, no minimise or maximise box, every control where the layout puts it.
+inline void CheckFixedLayout(QDialog *Dialog, QWidget *Owner, const QString &Caption, const QSize &Size,
+                             std::initializer_list<TControlRect> Controls)
+{
+    QCOMPARE(Dialog->windowTitle(), Caption);
+    QCOMPARE(Dialog->parentWidget(), Owner);
+    QCOMPARE(Dialog->size(), Size);
+    QCOMPARE(Dialog->minimumSize(), Dialog->maximumSize());
+    QVERIFY(!(Dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    for (const TControlRect &c : Controls) {
+        auto *w = In<QWidget>(Dialog, c.Name);
+        QVERIFY2(w, c.Name);
+        QCOMPARE(w->pos(), c.Rect.topLeft());
+        if (!c.Rect.size().isEmpty())
+            QCOMPARE(w->size(), c.Rect.size());
+    }
+}
+
+// The named controls that real Tab keys visit, from First on, until Count
+// are collected; a focused inner editor counts as its control. The dialog's
+// own focus is followed, so that the test does not depend on which window
+// the platform made active.
+inline QStringList TabOrder(QDialog *Dialog, QWidget *First, int Count)
+{
+    First->setFocus();
+    const auto named = [Dialog] {
+        for (QWidget *w = Dialog->focusWidget(); w && w != Dialog; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                return w->objectName();
+        return QString();
+    };
+    QStringList order{named()};
+    for (int i = 0; i < 3 * Count && order.size() < Count; ++i) {
+        QTest::keyClick(Dialog->focusWidget(), Qt::Key_Tab);
+        if (named() != order.last())
+            order << named();
+    }
+    return order;
+}
+
+// Keeps a picture of the widget in the folder QIR_SHOT_DIR names, if any,
+// for a look at the layout on a real display.
+inline bool SaveShot(QWidget *Widget, const QString &Name)
+{
+    const QString dir = qEnvironmentVariable("QIR_SHOT_DIR");
+    return dir.isEmpty() || Widget->grab().save(dir + u'/' + Name);
 }
 
 #define QIR_APP_TEST_MAIN(TestObject)                                                                           \

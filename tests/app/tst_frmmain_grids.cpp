@@ -9,6 +9,7 @@
 #include "Progs.h"
 #include "Strings.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -486,6 +487,28 @@ private slots:
         QVERIFY(inkNearEdge > 0);
         for (int y = cell.top() + 1; y < cell.bottom(); ++y)
             QCOMPARE(QColor(image.pixel(cell.right() - 1, y)), background);
+    }
+
+    // A name pasted with letters in decomposed form (base letter plus
+    // combining mark) is stored composed: one byte a letter, 28 letters in all.
+    void decomposedNamePasted()
+    {
+        TEditor ed;
+        TDrawGrid *grid = ed.Progs();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(grid->Editor());
+        QVERIFY(editor);
+        editor->selectAll();
+        const QString shortName = QStringLiteral("\u041C\u043E\u0438\u0306"); // "Мой" with и + breve
+        QGuiApplication::clipboard()->setText(shortName);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray("\xCC\xEE\xE9"));
+
+        editor->selectAll();
+        QGuiApplication::clipboard()->setText(QString(30, QChar(0x0438)).replace(QChar(0x0438), QStringLiteral("\u0438\u0306")));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray(28, '\xE9'));
     }
 };
 

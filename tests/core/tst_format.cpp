@@ -65,6 +65,30 @@ private slots:
         }
     }
 
+    // "*" takes width, precision or index from the arguments, in order; the
+    // look-ahead for an index must not use up the width's argument.
+    void starArguments_data()
+    {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("second");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("width") << "[%*d]" << qint64(5) << qint64(42) << "[   42]";
+        QTest::newRow("left width") << "[%-*d]" << qint64(4) << qint64(7) << "[7   ]";
+        QTest::newRow("precision") << "%.*d" << qint64(3) << qint64(7) << "007";
+        QTest::newRow("index from argument") << "%*:d" << qint64(1) << qint64(9) << "9";
+        QTest::newRow("explicit indexes") << "%1:d %0:d" << qint64(1) << qint64(2) << "2 1";
+        QTest::newRow("index then width") << "%0:*d" << qint64(3) << qint64(8) << "  8";
+    }
+    void starArguments()
+    {
+        QFETCH(QString, templ);
+        QFETCH(qint64, first);
+        QFETCH(qint64, second);
+        QFETCH(QString, expected);
+        QCOMPARE(Format(templ, {first, second}), expected);
+    }
+
     void texts()
     {
         QCOMPARE(Format("%s - %s", {QString("QIR!Prog"), QString("a.qir")}), QStringLiteral("QIR!Prog - a.qir"));

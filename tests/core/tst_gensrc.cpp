@@ -253,6 +253,28 @@ private slots:
                  QStringList({"// first", "// second\\.", "// ", "// last", "// Версия: 0; 09.06.2019"}));
     }
 
+    // The pane's text as a file: every kind of line break as CR LF, the
+    // letters composed, "?" for what the code page lacks; nothing added.
+    void sourceTextBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("no break at the end") << "a\nb" << QByteArray("a\r\nb");
+        QTest::newRow("break at the end") << "a\n" << QByteArray("a\r\n");
+        QTest::newRow("CR LF stays") << "a\r\n\r\nb" << QByteArray("a\r\n\r\nb");
+        QTest::newRow("lone CR") << "a\rb" << QByteArray("a\r\nb");
+        QTest::newRow("LF CR is two") << "a\n\rb" << QByteArray("a\r\n\r\nb");
+        QTest::newRow("composed, substituted")
+            << QStringLiteral("\u0438\u0306 \u4E2D \u00A0") << QByteArray("\xE9 ? \xA0");
+    }
+    void sourceTextBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(SourceTextBytes(text), bytes);
+    }
+
     void badTemplates()
     {
         TProgList list;

@@ -141,6 +141,53 @@ private slots:
         QCOMPARE(h.Comment().size(), 232);
     }
 
+    // The header's date bytes as a calendar date: anything a file can hold
+    // that is none raises the run time's date error.
+    void headerDate_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("29.02.2020") << 29 << 2 << 2020 << true;
+        QTest::newRow("01.03.0987") << 1 << 3 << 987 << true;
+        QTest::newRow("01.01.0001") << 1 << 1 << 1 << true;
+        QTest::newRow("31.12.9999") << 31 << 12 << 9999 << true;
+        QTest::newRow("29.02.2019") << 29 << 2 << 2019 << false;
+        QTest::newRow("31.02.2020") << 31 << 2 << 2020 << false;
+        QTest::newRow("day 0") << 0 << 1 << 2020 << false;
+        QTest::newRow("month 0") << 1 << 0 << 2020 << false;
+        QTest::newRow("month 13") << 1 << 13 << 2020 << false;
+        QTest::newRow("year 0") << 1 << 1 << 0 << false;
+        QTest::newRow("year 10000") << 1 << 1 << 10000 << false;
+        QTest::newRow("255.255.65535") << 255 << 255 << 65535 << false;
+    }
+    void headerDate()
+    {
+        QFETCH(int, day);
+        QFETCH(int, month);
+        QFETCH(int, year);
+        QFETCH(bool, valid);
+        TProgSetHeader h{};
+        h.Day = uint8_t(day);
+        h.Month = uint8_t(month);
+        h.SetYear(uint16_t(year));
+        if (valid) {
+            QCOMPARE(h.Date(), QDate(year, month, day));
+            TProgSetHeader copy{};
+            copy.SetDate(h.Date());
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(&copy), 256),
+                     QByteArray(reinterpret_cast<const char *>(&h), 256));
+            return;
+        }
+        try {
+            h.Date();
+            QFAIL("no error raised");
+        } catch (const EConvertError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Invalid argument to date encode"));
+        }
+    }
+
     void codePage()
     {
         const QString text = QStringLiteral("Ёжик в тумане №1");

@@ -1,0 +1,23 @@
+#include "DialogFrame.h"
+
+#include <QDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+
+QFont DesignFont(const QString &Face, int PointSize)
+{
+    return QFont(QFontDatabase::hasFamily(Face) ? Face : QStringLiteral("Arial"), PointSize);
+}
+
+void SetUpFixedDialog(QDialog &Dialog, const QString &Face, QPushButton *Ok, QPushButton *Cancel)
+{
+    Dialog.setFont(DesignFont(Face, 8));
+    Dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint);
+    Dialog.setFixedSize(Dialog.size());
+    for (QLabel *label : Dialog.findChildren<QLabel *>())
+        label->adjustSize();
+    QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+    QObject::connect(Cancel, &QPushButton::clicked, &Dialog, &QDialog::reject);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the editor's modal dialogs share: the face the layout was drawn
+// with, a fixed frame, and labels that take the size of their text.
+
+#include <QFont>
+#include <QString>
+
+class QDialog;
+class QPushButton;
+
+// Face at the given point size where it is installed; elsewhere Arial, which
+// fontconfig maps to the metric-compatible Liberation Sans the layout fits.
+QFont DesignFont(const QString &Face, int PointSize);
+
+// A dialog of fixed client size (its drawn size), with no minimise or
+// maximise box; Ok accepts and Cancel rejects it (Esc and the close box
+// reject it too), and every label is as wide as its text.
+void SetUpFixedDialog(QDialog &Dialog, const QString &Face, QPushButton *Ok, QPushButton *Cancel);
