@@ -3,6 +3,7 @@
 // and one repaint of the preview window (635 x 566) from the recording.
 // The "bytes" counter is the size of the .emf file.
 
+#include "OffscreenMain.h"
 #include "TestSets.h"
 
 #include <QFileInfo>
@@ -55,12 +56,5 @@ BENCHMARK(BM_PlayPreviewWindow)->Args({99, 99})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Text is measured with the platform's fonts; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

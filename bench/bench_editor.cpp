@@ -7,6 +7,8 @@
 #include "Application.h"
 #include "Ansi.h"
 #include "DrawGrid.h"
+#include "OffscreenMain.h"
+#include "PaintCounter.h"
 #include "Progs.h"
 #include "TestSets.h"
 #include "UfrmMain.h"
@@ -17,34 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Counts the paints a widget receives.
-class TPaintCounter : public QObject {
-public:
-    explicit TPaintCounter(QWidget *W) { W->installEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
-
-// Runs the event loop until every counter has seen one more paint.
-void WaitForPaint(std::initializer_list<std::pair<TPaintCounter *, int>> Before)
-{
-    for (;;) {
-        QCoreApplication::processEvents();
-        bool all = true;
-        for (const auto &[counter, count] : Before)
-            all = all && counter->Count > count;
-        if (all)
-            return;
-    }
-}
 
 struct TBenchEditor {
     QTemporaryDir Dir;
@@ -138,11 +112,5 @@ BENCHMARK(BM_UndoRedoDeleteProgram)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<TApplication>(argc, argv);
 }

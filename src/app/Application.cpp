@@ -10,7 +10,7 @@
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
 {
-    // The icon of every window, the one the menu entry shows too.
+    // The icon of every window, the one the menu entry and the About box show too.
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));

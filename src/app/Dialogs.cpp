@@ -42,6 +42,18 @@ QString QtFileFilter(const QString &Filter)
     return filters.join(QStringLiteral(";;"));
 }
 
+QString FilterSuffix(const QString &QtFilter)
+{
+    const qsizetype open = QtFilter.lastIndexOf(QLatin1Char('('));
+    QString first = QtFilter.mid(open + 1).section(QLatin1Char(' '), 0, 0);
+    first.remove(QLatin1Char(')'));
+    if (!first.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString suffix = first.mid(2);
+    // "*.*" and "*.q?r" name no one extension.
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
+}
+
 TQtDialogs &TQtDialogs::Instance()
 {
     static TQtDialogs dialogs;
@@ -76,6 +88,14 @@ std::unique_ptr<QFileDialog> TQtDialogs::CreateFileDialog(QWidget *Owner, const 
         dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
     }
     dlg->setDefaultSuffix(Request.DefaultSuffix);
+    // With several kinds of file on offer, a name typed without extension
+    // gets that of the kind in view.
+    if (dlg->nameFilters().size() > 1) {
+        QObject::connect(dlg.get(), &QFileDialog::filterSelected, dlg.get(), [d = dlg.get()](const QString &Filter) {
+            if (const QString suffix = FilterSuffix(Filter); !suffix.isEmpty())
+                d->setDefaultSuffix(suffix);
+        });
+    }
     dlg->setSizeGripEnabled(true);
     if (!Request.FileName.isEmpty())
         dlg->selectFile(Request.FileName);

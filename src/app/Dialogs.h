@@ -62,3 +62,6 @@ QString UntitledDialogFolder(const QString &ExeFolder);
 
 // "desc|pattern|desc|pattern" -> "desc (pattern);;desc (pattern)".
 QString QtFileFilter(const QString &Filter);
+// The extension of a Qt filter's first pattern ("Pictures (*.png *.jpg)" ->
+// "png"); empty when that pattern names no one extension ("*", "*.*").
+QString FilterSuffix(const QString &QtFilter);

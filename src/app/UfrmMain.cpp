@@ -14,6 +14,8 @@
 #include "Strings.h"
 #include "UfrmFileOptions.h"
 #include "UfrmGenSrcOptions.h"
+#include "UfrmAbout.h"
+#include "UfrmPreview.h"
 #include "ui_UfrmMain.h"
 
 #include <QAbstractButton>
@@ -285,7 +287,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
                 RunCommand([&] { dgStepsMouseDown(Button, Shift, ACol, ARow); });
             });
 
-    // Toolbar commands; preview and the About box come with their own windows.
+    // Toolbar commands.
     connect(ui->btnFileNew, &QAction::triggered, this, command(&TfrmMain::btnFileNewClick));
     connect(ui->btnFileOpen, &QAction::triggered, this, command(&TfrmMain::btnFileOpenClick));
     connect(ui->btnFileSave, &QAction::triggered, this, command(&TfrmMain::btnFileSaveClick));
@@ -293,6 +295,8 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     connect(ui->btnFileOptions, &QAction::triggered, this, command(&TfrmMain::btnFileOptionsClick));
     connect(ui->btnGenerate, &QAction::triggered, this, command(&TfrmMain::btnGenerateClick));
     connect(ui->btnSaveHeader, &QAction::triggered, this, command(&TfrmMain::btnSaveHeaderClick));
+    connect(ui->btnPreview, &QAction::triggered, this, command(&TfrmMain::btnPreviewClick));
+    connect(ui->btnAbout, &QAction::triggered, this, command(&TfrmMain::btnAboutClick));
     connect(ui->btnExit, &QAction::triggered, this, command(&TfrmMain::btnExitClick));
     CreateActions();
 
@@ -504,6 +508,16 @@ void TfrmMain::ConnectDocument()
 }
 
 // ---------------------------------------------------------------- frame
+
+void TfrmMain::btnPreviewClick()
+{
+    ShowPreview(*FProgList, FDialogs, this);
+}
+
+void TfrmMain::btnAboutClick()
+{
+    ShowAbout();
+}
 
 void TfrmMain::FormCreate()
 {

@@ -83,6 +83,8 @@ private:
     void btnFileOpenClick() { FileDoOpen(); }
     void btnFileSaveClick() { FileDoSave(); }
     void btnFileSaveAsClick() { FileDoSaveAs(); }
+    void btnPreviewClick();
+    void btnAboutClick();
     void btnExitClick();
     void btnFileOptionsClick();
     void btnGenerateClick();

@@ -1,10 +1,8 @@
 #include "EmfPicture.h"
 
 #include "Errors.h"
-#include "Format.h"
+#include "SaveFile.h"
 #include "Strings.h"
-
-#include <QSaveFile>
 
 // Owning, clearing and saving only. Recording (EmfCanvas.cpp) and playing
 // (EmfPlayer.cpp) need Qt Gui; they live apart so that a program which
@@ -25,11 +23,15 @@ void TEmfPicture::SetSize(int AWidth, int AHeight)
     FHeight = AHeight;
 }
 
+const TSaveErrorTexts &PictureSaveErrorTexts()
+{
+    // The reason matters here: the name alone does not tell a full disk
+    // from a folder that cannot be written.
+    static const TSaveErrorTexts texts{Str::PictureFileError, Str::PictureFileError};
+    return texts;
+}
+
 void TEmfPicture::SaveToFile(const QString &FileName) const
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(Format(Str::PictureFileError, {FileName, file.errorString()}));
-    if (file.write(FBytes) != FBytes.size() || !file.commit())
-        throw EFileError(Format(Str::PictureFileError, {FileName, file.errorString()}));
+    SaveBytesToFile(FileName, FBytes, PictureSaveErrorTexts());
 }

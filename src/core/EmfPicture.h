@@ -11,6 +11,11 @@
 #include <memory>
 
 class QPainter;
+struct TSaveErrorTexts;
+
+// What a picture file that cannot be saved reports, in every format:
+// "Cannot create file "NAME". REASON".
+const TSaveErrorTexts &PictureSaveErrorTexts();
 
 // The reference device of every recording: a 96 pixels-per-inch screen.
 struct TEmfReferenceDevice {
@@ -43,8 +48,8 @@ public:
     // draws nothing. The painter's state is left as it was.
     void Play(QPainter &Painter) const;
 
-    // Writes Bytes() to FileName; the old file stays untouched unless the
-    // new one was written completely. EFileError when that fails.
+    // Writes Bytes() to FileName through SaveBytesToFile, with the
+    // picture's error text.
     void SaveToFile(const QString &FileName) const;
 
 private:

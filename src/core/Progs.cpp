@@ -283,4 +283,6 @@ void TProgList::NewDocument(const QDate &Today)
     Clear();
     Add(std::make_unique<TProg>(8, NewProgHint(Count() + 1)));
     FHeader.SetNewDocument(Count(), Today);
+    // A new document has no file: the preview must not offer the last one's.
+    FFileName.clear();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EmfPicture.h"
+#include "SaveFile.h"
 
 // ---------------------------------------------------------------- step byte
 // Channel c (1..4) owns its active bit 8 - c and its direction bit 4 - c.
@@ -184,7 +185,8 @@ public:
     // between: the bytes of a header file saved right after a generation.
     QByteArray GenSrcFileBytes() const;
 
-    // New document: one program of eight zero steps and the new-document header.
+    // New document: one program of eight zero steps, the new-document header
+    // and no file name.
     void NewDocument(const QDate &Today);
 
     // Step diagram: Draw records all programs into Picture, one row per
@@ -254,8 +256,3 @@ QByteArray HeaderFileBytes(const QStringList &Items);
 // The bytes of a saved .h file for the source pane's text as it stands:
 // every line break (CR LF, a lone CR or LF) as CR LF, Windows-1251.
 QByteArray SourceTextBytes(const QString &Text);
-
-// Writes Data as the whole file: the old file, if any, is replaced only once
-// the new one is complete. EFileError "Ошибка создания файла %s" when the file
-// cannot be created, "Ошибка записи файла %s" when writing it fails.
-void SaveBytesToFile(const QString &FileName, const QByteArray &Data);

@@ -8,7 +8,6 @@
 #include "Strings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -23,20 +22,6 @@ QString Message(const QString &templ, const QString &fileName)
 }
 
 } // namespace
-
-void SaveBytesToFile(const QString &FileName, const QByteArray &Data)
-{
-    // Written beside the old file and put in its place only when complete,
-    // so a failed write never destroys what was there.
-    QSaveFile file(FileName);
-    if (FileName.isEmpty() || !file.open(QIODevice::WriteOnly))
-        throw EFileError(Message(Str::FileCreateError, FileName));
-    // The explicit flush matters: commit() does not notice a flush that
-    // writes only part of the buffer (a full disk, a file size limit) and
-    // would put the cut file in place of the old one.
-    if (file.write(Data) != Data.size() || !file.flush() || !file.commit())
-        throw EFileError(Message(Str::FileWriteError, FileName));
-}
 
 void AppendProgBlock(QByteArray &Out, const QByteArray &Hint, const std::vector<uint8_t> &Steps)
 {

@@ -68,10 +68,12 @@ inline const QString ImportStepsMismatch =
 // Step diagram
 inline const QString PictureFileError = QStringLiteral("Cannot create file \"%s\". %s");
 inline const QString PictureNoFonts = QStringLiteral("Cannot record text: no font system is running");
-inline const QString ToolDrawSynopsis = QStringLiteral("draw ФАЙЛ.qir [-o ФАЙЛ.emf] [--no-frame]");
+inline const QString ToolDrawSynopsis = QStringLiteral("draw ФАЙЛ.qir [-o ФАЙЛ.emf|.svg|.pdf|.png] [--no-frame]");
 inline const QString ToolDrawHelp = QStringLiteral(
     "Записывает диаграмму шагов всех программ как расширенный метафайл (EMF) в рамке,\n"
-    "как в окне просмотра; с --no-frame - без рамки. Без -o пишет в стандартный вывод.");
+    "как в окне просмотра; с --no-frame - без рамки. Файл с расширением .svg, .pdf\n"
+    "или .png получает этот формат, любой другой - EMF. Без -o пишет EMF\n"
+    "в стандартный вывод.");
 inline const QString ToolDrawHelperError = QStringLiteral("Не удалось запустить %s: %s");
 inline const QString ToolDrawHelperCrashed = QStringLiteral("%s завершился аварийно");
 
@@ -143,6 +145,24 @@ inline const QString StepsHint =
     QStringLiteral("Для изменения: ЛКМ + CTRL|Для изменения значения щелкайте левой кнопкой мыши с нажатой клавишей CTRL");
 inline const QString StepsMaxReached = QStringLiteral("Достигнут макс. кол. шагов програмы: %d. Новый шаг не добавлен.");
 inline const QString StepsMinReached = QStringLiteral("Достигнут мин. кол. шагов програмы: %d. Шаг не удален.");
+
+// Preview window and its pictures
+inline const QString PreviewSaveAs = QStringLiteral("Сохранить как...");
+// The metafile stays first and is the default; the other entries are the
+// formats that programs without EMF support open.
+inline const QString PictureFileFilter = QStringLiteral(
+    "Windows Enhanced MetaFiles (*.emf)|*.emf|Scalable Vector Graphics (*.svg)|*.svg|"
+    "Portable Document Format (*.pdf)|*.pdf|Portable Network Graphics (*.png)|*.png");
+inline const QString PictureDefaultExt = QStringLiteral("emf");
+
+// About box
+inline const QString AboutCaptionFormat = QStringLiteral("О программе %s");
+inline const QString AboutVersion = QStringLiteral("Версия 1.0, 2016");
+inline const QString AboutRights = QStringLiteral("© Авторы QIR!Prog");
+inline const QString AboutMailLabel = QStringLiteral("Email:");
+inline const QString AboutInternetLabel = QStringLiteral("Internet:");
+inline const QString AboutMemory = QStringLiteral("Доступная физическая память: %s кБ");
+inline const QString AboutOk = QStringLiteral("ОК");
 
 // Commands of the grids, in their context menus; hints "short|long".
 inline const QString ActInsProg = QStringLiteral("Вставить программу");

@@ -1,10 +1,12 @@
 // The subcommand draw: the step diagram of a program-set file as an
-// enhanced metafile, the same picture the preview window shows and saves.
+// enhanced metafile (or SVG, PDF, PNG by the output's extension), the same
+// picture the preview window shows and saves.
 // Linked into qirtool-draw only; qirtool hands draw over to it
 // (ToolDrawExec.cpp), so that its other commands start without Qt Gui.
 
 #include "Tool.h"
 
+#include "PictureExport.h"
 #include "Progs.h"
 
 #include <QGuiApplication>
@@ -40,6 +42,10 @@ int RunDraw(const TToolArgs &Args)
     if (const int code = LoadInputForOutput(list, Args); code != ExitOk)
         return code;
     list.Draw(!Args.Switch); // framed unless --no-frame
-    WriteOutput(list.Picture().Bytes(), Args.Output);
+    // A file gets the format of its extension; standard output the metafile.
+    if (Args.Output.isEmpty())
+        WriteOutput(list.Picture().Bytes(), Args.Output);
+    else
+        SavePictureAs(list.Picture(), Args.Output);
     return ExitOk;
 }

@@ -3,7 +3,9 @@
 // emf2svg. Bad arguments and bad files give one message and write nothing.
 
 #include "../core/EmfReaders.h"
+#include "../core/PictureRaster.h"
 #include "Format.h"
+#include "PictureExport.h"
 #include "Progs.h"
 #include "Strings.h"
 
@@ -121,6 +123,46 @@ private slots:
         QCOMPARE(Rectangles(recs).size(), size_t(8 + 3 + 1)); // the cells only
     }
 
+    // The output's extension picks the format; each file is what the core
+    // makes of the same recording, and its reader sees the same diagram.
+    void formatByExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("svg") << "d.svg" << QByteArray("<?xml");
+        QTest::newRow("pdf") << "d.pdf" << QByteArray("%PDF-");
+        QTest::newRow("png") << "d.png" << QByteArray("\x89PNG\r\n\x1a\n");
+        QTest::newRow("PNG") << "D.PNG" << QByteArray("\x89PNG\r\n\x1a\n");
+        QTest::newRow("another extension is EMF") << "d.wmf" << QByteArray("\x01\0\0\0", 4);
+    }
+    void formatByExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        const QString out = Path(name);
+        const TRun run = Run({"draw", FQir, "-o", out}, FDir.path());
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
+        const QByteArray bytes = ReadFile(out);
+        QVERIFY(bytes.startsWith(magic));
+
+        TProgList list;
+        QVERIFY(list.LoadFromFile(FQir, {}));
+        list.Draw(true);
+        const TPictureFormat format = PictureFormatOf(name);
+        if (format != TPictureFormat::Pdf) // a PDF holds the time it was made
+            QCOMPARE(bytes, PictureBytes(list.Picture(), format));
+        if (format == TPictureFormat::Emf)
+            return;
+        QString error;
+        const QImage image = format == TPictureFormat::Svg   ? PictureRaster::OfSvg(out, &error)
+                             : format == TPictureFormat::Pdf ? PictureRaster::OfPdf(out, &error)
+                                                             : PictureRaster::OfPng(out, &error);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        const QStringList differences = PictureRaster::Compare(image, PictureRaster::Played(list.Picture()), list);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    }
+
     // Without -o the file goes to standard output; no display is needed,
     // whatever platform the environment asks for.
     void toStandardOutputWithoutDisplay()
@@ -189,10 +231,13 @@ private slots:
         QCOMPARE(run.Code, 1);
         QCOMPARE(run.Err, Msg(Format(Str::FileFormatError1, {bad})));
 
-        const QString noFolder = dir.filePath("no/such/folder.emf");
-        run = Run({"draw", FQir, "-o", noFolder}, dir.path());
-        QCOMPARE(run.Code, 2);
-        QVERIFY2(run.Err.startsWith("qirtool: ") && run.Err.count(u'\n') == 1, qPrintable(run.Err));
+        for (const char *ext : {"emf", "svg", "pdf", "png"}) {
+            const QString noFolder = dir.filePath(QStringLiteral("no/such/folder.") + ext);
+            run = Run({"draw", FQir, "-o", noFolder}, dir.path());
+            QCOMPARE(run.Code, 2);
+            const QString prefix = Msg(Format(Str::PictureFileError, {noFolder, QString()})).chopped(1);
+            QVERIFY2(run.Err.startsWith(prefix) && run.Err.count(u'\n') == 1, qPrintable(run.Err));
+        }
 
         // The document is never overwritten by its own picture.
         const QByteArray before = ReadFile(FQir);

@@ -1,0 +1,45 @@
+#pragma once
+// The preview window: the step diagram of the program set in a scrolling
+// window, saved from the picture's context menu.
+
+#include <QDialog>
+
+#include <memory>
+
+class QMenu;
+class TDialogs;
+class TProgList;
+namespace Ui {
+class TfrmPreview;
+}
+
+class TfrmPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    // The save dialog goes through Dialogs.
+    TfrmPreview(TDialogs &Dialogs, QWidget *Owner);
+    ~TfrmPreview() override;
+
+    // What ShowPreview does before the window shows: the set, the caption
+    // (its file name), a new framed recording and the paint box's size.
+    void Prepare(TProgList &ProgList);
+
+    void pmSaveAsClick();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void PaintBox1Paint();
+    void PaintBox1ContextPopup(const QPoint &Pos);
+
+    std::unique_ptr<Ui::TfrmPreview> ui;
+    TDialogs &FDialogs;
+    QMenu *PopupMenu1 = nullptr;
+    TProgList *FProgList = nullptr; // not owned
+};
+
+// Creates the preview of ProgList owned by Owner, shows it modally and
+// frees it when it closes, also when rendering fails.
+void ShowPreview(TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner);
