@@ -10,6 +10,8 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- model
 // Only the counts: the owner draws every cell from its own data.
 
@@ -105,8 +107,12 @@ public:
 
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
     {
-        // The grid paints the background; the selection is the current cell.
-        const bool selected = Index == FGrid->currentIndex();
+        // The grid paints the background; the selection is the current cell
+        // and, while more than one row is selected, every cell of those rows.
+        const bool current = Index == FGrid->currentIndex();
+        const int row = Index.row() + 1;
+        const bool inRange = FGrid->SelFirst() < FGrid->SelLast() && row >= FGrid->SelFirst() && row <= FGrid->SelLast();
+        const bool selected = current || inRange;
         const QPalette::ColorGroup group =
             (Option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         Painter->save();
@@ -115,6 +121,12 @@ public:
         Painter->setFont(Option.font);
         if (FGrid->OnDrawCell)
             FGrid->OnDrawCell(*Painter, Index.column() + 1, Index.row() + 1, Option.rect, selected);
+        // Within a range the current cell keeps a frame, so the keys' place shows.
+        if (current && inRange) {
+            Painter->setPen(QPen(Option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
+            Painter->setBrush(Qt::NoBrush);
+            Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
+        }
         Painter->restore();
     }
 
@@ -196,6 +208,9 @@ TDrawGrid::TDrawGrid(QWidget *parent)
             [this](const QModelIndex &Current, const QModelIndex &) {
                 if (Current.isValid())
                     FLastCol = Current.column() + 1;
+                if (Current.isValid() && !FExtend)
+                    FAnchorRow = Current.row() + 1;
+                viewport()->update();
                 if (!FSilent && Current.isValid())
                     emit SelectCell(Current.column() + 1, Current.row() + 1);
             });
@@ -250,6 +265,47 @@ void TDrawGrid::SetCurrentCell(int ACol, int ARow)
     setAutoScroll(scroll);
     FSilent = false;
     viewport()->update();
+}
+
+int TDrawGrid::SelFirst() const
+{
+    const int row = Row();
+    return row == 0 ? 0 : std::min(row, std::clamp(FAnchorRow, 1, RowCount() - 1));
+}
+
+int TDrawGrid::SelLast() const
+{
+    const int row = Row();
+    return row == 0 ? 0 : std::max(row, std::clamp(FAnchorRow, 1, RowCount() - 1));
+}
+
+void TDrawGrid::SetSelection(int AnchorRow, int ARow)
+{
+    SetCurrentCell(std::max(Col(), 1), ARow);
+    FAnchorRow = AnchorRow;
+    viewport()->update();
+}
+
+void TDrawGrid::CollapseSelection()
+{
+    FAnchorRow = Row();
+    viewport()->update();
+}
+
+void TDrawGrid::MoveToRow(int ARow, bool Extend)
+{
+    if (ARow < 1 || ARow >= RowCount() || FModel->FCols < 1)
+        return;
+    if (ARow == Row()) {
+        if (!Extend)
+            FAnchorRow = ARow;
+        viewport()->update();
+        return;
+    }
+    const int col = Col() > 0 ? Col() : std::min(FLastCol, FModel->FCols);
+    FExtend = Extend;
+    setCurrentIndex(FModel->index(ARow - 1, col - 1));
+    FExtend = false;
 }
 
 void TDrawGrid::ScrollToCell(int ACol, int ARow)
@@ -323,10 +379,20 @@ void TDrawGrid::EmitMouseDown(const QMouseEvent *Event, int ACol, int ARow)
 
 void TDrawGrid::mousePressEvent(QMouseEvent *Event)
 {
-    QTableView::mousePressEvent(Event);
-    FPressSeen = true;
     int col, row;
     MouseToCell(Event->position().toPoint(), col, row);
+    FPressSeen = true;
+    // A right click within the selected rows keeps them, for the context menu.
+    if (Event->button() == Qt::RightButton && SelFirst() < SelLast() && row >= SelFirst() && row <= SelLast()) {
+        EmitMouseDown(Event, col, row);
+        return;
+    }
+    const bool extend = Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier);
+    FExtend = extend;
+    QTableView::mousePressEvent(Event);
+    FExtend = false;
+    if (!extend && row > 0)
+        CollapseSelection(); // also on the current row, which raises no change
     EmitMouseDown(Event, col, row);
 }
 
@@ -342,11 +408,27 @@ void TDrawGrid::mouseDoubleClickEvent(QMouseEvent *Event)
     }
 }
 
+void TDrawGrid::mouseMoveEvent(QMouseEvent *Event)
+{
+    // Dragging with the left button selects the rows passed over.
+    const bool drag = (Event->buttons() & Qt::LeftButton) && state() != QAbstractItemView::EditingState;
+    FExtend = drag;
+    QTableView::mouseMoveEvent(Event);
+    FExtend = false;
+    if (drag) {
+        const QModelIndex index = indexAt(Event->position().toPoint());
+        if (index.isValid())
+            MoveToRow(index.row() + 1, true);
+    }
+}
+
 void TDrawGrid::keyPressEvent(QKeyEvent *Event)
 {
     if (OnKeyDown && OnKeyDown(Event->key(), Event->modifiers()))
         return;
+    FExtend = Event->modifiers() & Qt::ShiftModifier;
     QTableView::keyPressEvent(Event);
+    FExtend = false;
 }
 
 bool TDrawGrid::eventFilter(QObject *Watched, QEvent *Event)
@@ -370,9 +452,23 @@ bool TDrawGrid::eventFilter(QObject *Watched, QEvent *Event)
             const int section = horizontalHeader()->logicalIndexAt(pos);
             EmitMouseDown(mouse, section < 0 ? -1 : section + 1, section < 0 ? -1 : 0);
         } else if (Watched == verticalHeader()->viewport()) {
+            // A press on a row's number selects that row; Shift extends to it.
             const int section = verticalHeader()->logicalIndexAt(pos);
+            if (section >= 0 && mouse->button() == Qt::LeftButton && state() != QAbstractItemView::EditingState) {
+                MoveToRow(section + 1, mouse->modifiers() & Qt::ShiftModifier);
+                FRowDrag = true;
+            }
             EmitMouseDown(mouse, section < 0 ? -1 : 0, section < 0 ? -1 : section + 1);
         }
+    } else if (Watched == verticalHeader()->viewport() && Event->type() == QEvent::MouseMove) {
+        const auto *mouse = static_cast<QMouseEvent *>(Event);
+        if (FRowDrag && (mouse->buttons() & Qt::LeftButton)) {
+            const int section = verticalHeader()->logicalIndexAt(mouse->position().toPoint());
+            if (section >= 0)
+                MoveToRow(section + 1, true);
+        }
+    } else if (Watched == verticalHeader()->viewport() && Event->type() == QEvent::MouseButtonRelease) {
+        FRowDrag = false;
     }
     return QTableView::eventFilter(Watched, Event);
 }

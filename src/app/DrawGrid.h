@@ -38,6 +38,18 @@ public:
     // SelectCell and without scrolling.
     void SetCurrentCell(int ACol, int ARow);
 
+    // The selected rows, first to last: from the anchor row to the current
+    // row. A plain click, a plain arrow key or SetCurrentCell puts the
+    // anchor on the current row; Shift with either, and dragging with the
+    // left button (over the cells or the number column), keep it.
+    int SelFirst() const;
+    int SelLast() const;
+    // Makes ARow current (in the current column) and AnchorRow the other end
+    // of the selection, without raising SelectCell and without scrolling.
+    void SetSelection(int AnchorRow, int ARow);
+    // Leaves the current row alone selected.
+    void CollapseSelection();
+
     // Scrolls as little as needed to show the normal cell.
     void ScrollToCell(int ACol, int ARow);
     // The cell at a position of the viewport; false where there is none.
@@ -74,11 +86,14 @@ protected:
                                                          const QEvent *Event = nullptr) const override;
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void EmitMouseDown(const QMouseEvent *Event, int ACol, int ARow);
+    // Makes ARow current in the current column; Extend keeps the anchor.
+    void MoveToRow(int ARow, bool Extend);
 
     TDrawGridModel *FModel;
     TDrawGridDelegate *FDelegate;
@@ -86,4 +101,7 @@ private:
     bool FSilent = false;
     bool FPressSeen = false;
     int FLastCol = 1;
+    int FAnchorRow = 1;
+    bool FExtend = false;   // the current cell is moving with the anchor kept
+    bool FRowDrag = false;  // the left button went down on the number column
 };

@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "ProgDocument.h"
 #include "MemoText.h"
+#include "ProgsClipboard.h"
 #include "Progs.h"
 #include "Strings.h"
 #include "UfrmFileOptions.h"
@@ -18,6 +19,7 @@
 #include "ui_UfrmMain.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,6 +28,7 @@
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +40,8 @@
 #include <QToolBar>
 
 #include <initializer_list>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -53,9 +58,7 @@ constexpr int ModifiedPanelWidth = 96;
 constexpr int MinClientWidth = 750 - 2 * 8;
 constexpr int MinClientHeight = 490 - 30 - 8;
 
-constexpr int MaxProgs = TProgDocument::MaxProgs;
 constexpr int MinProgs = TProgDocument::MinProgs;
-constexpr int MaxSteps = TProgDocument::MaxSteps;
 constexpr int MinSteps = TProgDocument::MinSteps;
 
 const QColor StepSelectedColor(255, 255, 0);
@@ -135,6 +138,29 @@ QString DroppedFile(const QMimeData *Data)
     const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
                        || StartsWithSignature(name);
     return known ? name : QString();
+}
+
+// A copy goes on the system's clipboard twice: exactly, for this editor
+// (also in another process), and as text for everything else.
+void PutOnClipboard(const TClip &Clip)
+{
+    auto *mime = new QMimeData;
+    mime->setData(ClipMimeType, ClipToBytes(Clip));
+    mime->setText(ClipToText(Clip));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+// What the clipboard holds, the exact form first; a warning and nothing
+// when it holds nothing the editor can read.
+std::optional<TClip> ReadClipboard(TDialogs &Dialogs, QWidget *Owner)
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    TClipRead read = mime && mime->hasFormat(ClipMimeType) ? ClipFromBytes(mime->data(ClipMimeType))
+                     : mime && mime->hasText()             ? ClipFromText(mime->text())
+                                                           : TClipRead{std::nullopt, Str::ClipEmpty};
+    if (!read.Clip)
+        Dialogs.Warning(Owner, read.Error);
+    return std::move(read.Clip);
 }
 
 void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)
@@ -348,10 +374,10 @@ void TfrmMain::CreateActions()
         connect(a, &QAction::triggered, this, [this, Handler] { RunCommand([&] { (this->*Handler)(); }); });
         return a;
     };
-    const auto gridKey = [](QAction *Action, TDrawGrid *Grid, const QKeySequence &Key) {
+    const auto gridKey = [](QAction *Action, TDrawGrid *Grid, const QList<QKeySequence> &Keys) {
         // Only while that grid has the focus, so the other grid and the
         // name editor keep their keys.
-        Action->setShortcut(Key);
+        Action->setShortcuts(Keys);
         Action->setShortcutContext(Qt::WidgetShortcut);
         Grid->addAction(Action);
     };
@@ -368,6 +394,14 @@ void TfrmMain::CreateActions()
     actStepMoveUp = action(Str::ActStepMoveUp, Str::ActStepMoveUpHint, &TfrmMain::btnStepMoveUpClick);
     actStepMoveDown = action(Str::ActStepMoveDown, Str::ActStepMoveDownHint, &TfrmMain::btnStepMoveDownClick);
     actStepCycle = action(Str::ActStepCycle, Str::ActStepCycleHint, &TfrmMain::actStepCycleExecute);
+    actCopyProgs = action(Str::ActCopy, Str::ActCopyProgsHint, &TfrmMain::actCopyProgsExecute);
+    actCutProgs = action(Str::ActCut, Str::ActCutProgsHint, &TfrmMain::actCutProgsExecute);
+    actPasteProgs = action(Str::ActPaste, Str::ActPasteProgsHint, &TfrmMain::actPasteProgsExecute);
+    actDuplicateProgs = action(Str::ActDuplicate, Str::ActDuplicateProgsHint, &TfrmMain::actDuplicateProgsExecute);
+    actCopySteps = action(Str::ActCopy, Str::ActCopyStepsHint, &TfrmMain::actCopyStepsExecute);
+    actCutSteps = action(Str::ActCut, Str::ActCutStepsHint, &TfrmMain::actCutStepsExecute);
+    actPasteSteps = action(Str::ActPaste, Str::ActPasteStepsHint, &TfrmMain::actPasteStepsExecute);
+    actDuplicateSteps = action(Str::ActDuplicate, Str::ActDuplicateStepsHint, &TfrmMain::actDuplicateStepsExecute);
     actUndo = action(Str::UndoPrefix, Str::ActUndoHint, &TfrmMain::actUndoExecute);
     actRedo = action(Str::RedoPrefix, Str::ActRedoHint, &TfrmMain::actRedoExecute);
 
@@ -375,6 +409,10 @@ void TfrmMain::CreateActions()
                            {actProgMoveUp, "actProgMoveUp"}, {actProgMoveDown, "actProgMoveDown"},
                            {actInsStep, "actInsStep"}, {actDelStep, "actDelStep"}, {actStepMoveUp, "actStepMoveUp"},
                            {actStepMoveDown, "actStepMoveDown"}, {actStepCycle, "actStepCycle"},
+                           {actCopyProgs, "actCopyProgs"}, {actCutProgs, "actCutProgs"},
+                           {actPasteProgs, "actPasteProgs"}, {actDuplicateProgs, "actDuplicateProgs"},
+                           {actCopySteps, "actCopySteps"}, {actCutSteps, "actCutSteps"},
+                           {actPasteSteps, "actPasteSteps"}, {actDuplicateSteps, "actDuplicateSteps"},
                            {actUndo, "actUndo"}, {actRedo, "actRedo"}})
         a->setObjectName(QLatin1String(name));
 
@@ -387,15 +425,24 @@ void TfrmMain::CreateActions()
     bind(ui->btnStepMoveUp, actStepMoveUp);
     bind(ui->btnStepMoveDown, actStepMoveDown);
 
-    gridKey(actInsProg, ui->dgProgs, Qt::Key_Insert);
-    gridKey(actDelProg, ui->dgProgs, Qt::Key_Delete);
-    gridKey(actProgMoveUp, ui->dgProgs, Qt::CTRL | Qt::Key_Up);
-    gridKey(actProgMoveDown, ui->dgProgs, Qt::CTRL | Qt::Key_Down);
-    gridKey(actInsStep, ui->dgSteps, Qt::Key_Insert);
-    gridKey(actDelStep, ui->dgSteps, Qt::Key_Delete);
-    gridKey(actStepMoveUp, ui->dgSteps, Qt::CTRL | Qt::Key_Up);
-    gridKey(actStepMoveDown, ui->dgSteps, Qt::CTRL | Qt::Key_Down);
-    gridKey(actStepCycle, ui->dgSteps, Qt::Key_Space);
+    gridKey(actInsProg, ui->dgProgs, {Qt::Key_Insert});
+    gridKey(actDelProg, ui->dgProgs, {Qt::Key_Delete});
+    gridKey(actProgMoveUp, ui->dgProgs, {Qt::CTRL | Qt::Key_Up});
+    gridKey(actProgMoveDown, ui->dgProgs, {Qt::CTRL | Qt::Key_Down});
+    gridKey(actInsStep, ui->dgSteps, {Qt::Key_Insert});
+    gridKey(actDelStep, ui->dgSteps, {Qt::Key_Delete});
+    gridKey(actStepMoveUp, ui->dgSteps, {Qt::CTRL | Qt::Key_Up});
+    gridKey(actStepMoveDown, ui->dgSteps, {Qt::CTRL | Qt::Key_Down});
+    gridKey(actStepCycle, ui->dgSteps, {Qt::Key_Space});
+    // The desktop's keys for the clipboard, and Ctrl+D to duplicate.
+    for (auto [grid, copy, cut, paste, duplicate] :
+         {std::tuple{ui->dgProgs, actCopyProgs, actCutProgs, actPasteProgs, actDuplicateProgs},
+          std::tuple{ui->dgSteps, actCopySteps, actCutSteps, actPasteSteps, actDuplicateSteps}}) {
+        gridKey(copy, grid, QKeySequence::keyBindings(QKeySequence::Copy));
+        gridKey(cut, grid, QKeySequence::keyBindings(QKeySequence::Cut));
+        gridKey(paste, grid, QKeySequence::keyBindings(QKeySequence::Paste));
+        gridKey(duplicate, grid, {Qt::CTRL | Qt::Key_D});
+    }
 
     // The desktop's keys for the document commands, Undo and Redo.
     ui->btnFileNew->setShortcuts(QKeySequence::New);
@@ -410,9 +457,13 @@ void TfrmMain::CreateActions()
     pmProgs = new QMenu(ui->dgProgs);
     pmProgs->setObjectName(QStringLiteral("pmProgs"));
     pmProgs->addActions({actInsProg, actDelProg, actProgMoveUp, actProgMoveDown});
+    pmProgs->addSeparator();
+    pmProgs->addActions({actCopyProgs, actCutProgs, actPasteProgs, actDuplicateProgs});
     pmSteps = new QMenu(ui->dgSteps);
     pmSteps->setObjectName(QStringLiteral("pmSteps"));
     pmSteps->addActions({actStepCycle, actInsStep, actDelStep, actStepMoveUp, actStepMoveDown});
+    pmSteps->addSeparator();
+    pmSteps->addActions({actCopySteps, actCutSteps, actPasteSteps, actDuplicateSteps});
     for (QMenu *menu : {pmProgs, pmSteps}) {
         menu->addSeparator();
         menu->addActions({actUndo, actRedo});
@@ -695,6 +746,9 @@ void TfrmMain::ShowPosition(int Prog, int Step, int Channel)
     }
     if (Step >= 0 && Step < FProgList->Progs(Prog)->StepCount())
         SelectCell(steps, Channel > 0 ? Channel : std::max(steps->Col(), 1), Step + 1);
+    // The rows selected before may be other rows now.
+    progs->CollapseSelection();
+    steps->CollapseSelection();
     if (FFromHistory) {
         progs->ScrollToCell(1, Prog + 1);
         if (Step >= 0)
@@ -851,6 +905,7 @@ void TfrmMain::StepsFollowSelection()
 {
     TGridRefresh refresh(*this, {ui->dgSteps});
     ui->dgSteps->SetRowCount(SelectedProg()->StepCount() + 1);
+    ui->dgSteps->CollapseSelection(); // steps selected in another program
 }
 
 void TfrmMain::dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool)
@@ -897,6 +952,7 @@ void TfrmMain::dgProgsSelectCell(int, int ARow)
 {
     TGridRefresh refresh(*this, {ui->dgSteps});
     ui->dgSteps->SetRowCount(FProgList->Progs(ARow - 1)->StepCount() + 1);
+    ui->dgSteps->CollapseSelection();
 }
 
 void TfrmMain::btnInsProgClick()
@@ -1023,4 +1079,126 @@ void TfrmMain::btnStepMoveDownClick()
     if (row > ui->dgSteps->RowCount() - 2)
         return;
     FDocument->MoveStep(ui->dgProgs->Row() - 1, row - 1, row);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void TfrmMain::actCopyProgsExecute()
+{
+    CloseProgEditor();
+    const int first = ui->dgProgs->SelFirst();
+    if (first < 1)
+        return;
+    PutOnClipboard(ProgsClip(*FProgList, first - 1, ui->dgProgs->SelLast() - first + 1));
+}
+
+void TfrmMain::actCutProgsExecute()
+{
+    CloseProgEditor();
+    const int first = ui->dgProgs->SelFirst();
+    if (first < 1)
+        return;
+    const int count = ui->dgProgs->SelLast() - first + 1;
+    if (FProgList->Count() - count < MinProgs) {
+        FDialogs.Warning(this, Format(Str::ClipCutProgsMin, {qint64(MinProgs)}));
+        return;
+    }
+    PutOnClipboard(ProgsClip(*FProgList, first - 1, count));
+    FDocument->RemoveProgs(first - 1, count, Str::EditCutProgs);
+}
+
+void TfrmMain::actPasteProgsExecute()
+{
+    CloseProgEditor();
+    const std::optional<TClip> clip = ReadClipboard(FDialogs, this);
+    if (!clip)
+        return;
+    if (const QString refusal = PasteProgsRefusal(*clip, FProgList->Count()); !refusal.isEmpty()) {
+        FDialogs.Warning(this, refusal);
+        return;
+    }
+    InsertClipProgs(std::max(ui->dgProgs->Row() - 1, 0), *clip, Str::EditPasteProgs);
+}
+
+void TfrmMain::actDuplicateProgsExecute()
+{
+    CloseProgEditor();
+    const int first = ui->dgProgs->SelFirst();
+    if (first < 1)
+        return;
+    const int last = ui->dgProgs->SelLast();
+    const TClip clip = ProgsClip(*FProgList, first - 1, last - first + 1);
+    if (const QString refusal = PasteProgsRefusal(clip, FProgList->Count(), TClipAction::Duplicate);
+        !refusal.isEmpty()) {
+        FDialogs.Warning(this, refusal);
+        return;
+    }
+    InsertClipProgs(last, clip, Str::EditDuplicateProgs);
+}
+
+void TfrmMain::InsertClipProgs(int Index, const TClip &Clip, const QString &Text)
+{
+    std::vector<std::unique_ptr<TProg>> progs;
+    for (const TClipProg &prog : Clip.Progs)
+        progs.push_back(MakeProg(prog));
+    FDocument->InsertProgs(Index, std::move(progs), Text);
+    ui->dgProgs->SetSelection(Index + int(Clip.Progs.size()), Index + 1);
+}
+
+void TfrmMain::actCopyStepsExecute()
+{
+    const int first = ui->dgSteps->SelFirst();
+    if (SelectedIndex() < 0 || first < 1)
+        return;
+    PutOnClipboard(StepsClip(*SelectedProg(), first - 1, ui->dgSteps->SelLast() - first + 1));
+}
+
+void TfrmMain::actCutStepsExecute()
+{
+    const int prog = SelectedIndex();
+    const int first = ui->dgSteps->SelFirst();
+    if (prog < 0 || first < 1)
+        return;
+    const int count = ui->dgSteps->SelLast() - first + 1;
+    if (SelectedProg()->StepCount() - count < MinSteps) {
+        FDialogs.Warning(this, Format(Str::ClipCutStepsMin, {qint64(MinSteps)}));
+        return;
+    }
+    PutOnClipboard(StepsClip(*SelectedProg(), first - 1, count));
+    FDocument->RemoveSteps(prog, first - 1, count, Str::EditCutSteps);
+}
+
+void TfrmMain::actPasteStepsExecute()
+{
+    if (SelectedIndex() < 0)
+        return;
+    const std::optional<TClip> clip = ReadClipboard(FDialogs, this);
+    if (!clip)
+        return;
+    if (const QString refusal = PasteStepsRefusal(*clip, SelectedProg()->StepCount()); !refusal.isEmpty()) {
+        FDialogs.Warning(this, refusal);
+        return;
+    }
+    // Into a program without steps (possible in a file) at its start.
+    InsertClipSteps(std::max(ui->dgSteps->Row() - 1, 0), *clip, Str::EditPasteSteps);
+}
+
+void TfrmMain::actDuplicateStepsExecute()
+{
+    const int first = ui->dgSteps->SelFirst();
+    if (SelectedIndex() < 0 || first < 1)
+        return;
+    const int last = ui->dgSteps->SelLast();
+    const TClip clip = StepsClip(*SelectedProg(), first - 1, last - first + 1);
+    if (const QString refusal = PasteStepsRefusal(clip, SelectedProg()->StepCount()); !refusal.isEmpty()) {
+        FDialogs.Warning(this, refusal);
+        return;
+    }
+    InsertClipSteps(last, clip, Str::EditDuplicateSteps);
+}
+
+void TfrmMain::InsertClipSteps(int Index, const TClip &Clip, const QString &Text)
+{
+    FDocument->InsertSteps(SelectedIndex(), Index, Clip.Steps, Text);
+    ui->dgSteps->SetSelection(Index + int(Clip.Steps.size()), Index + 1);
 }

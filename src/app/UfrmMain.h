@@ -11,6 +11,7 @@ class TDrawGrid;
 class TProg;
 class TProgDocument;
 class TProgList;
+struct TClip;
 namespace Ui {
 class TfrmMain;
 }
@@ -124,6 +125,20 @@ private:
     void btnStepMoveUpClick();
     void btnStepMoveDownClick();
 
+    // Clipboard: the selected rows of the grid whose keys or menu were used.
+    // Pastes go before the current row, duplicates after the selection;
+    // each is one edit, and the new rows are selected.
+    void actCopyProgsExecute();
+    void actCutProgsExecute();
+    void actPasteProgsExecute();
+    void actDuplicateProgsExecute();
+    void actCopyStepsExecute();
+    void actCutStepsExecute();
+    void actPasteStepsExecute();
+    void actDuplicateStepsExecute();
+    void InsertClipProgs(int Index, const TClip &Clip, const QString &Text);
+    void InsertClipSteps(int Index, const TClip &Clip, const QString &Text);
+
     void DetachDrawing(TDrawGrid *AGrid);
     void AttachDrawing(TDrawGrid *AGrid);
 
@@ -148,6 +163,14 @@ private:
     QAction *actStepMoveUp = nullptr;
     QAction *actStepMoveDown = nullptr;
     QAction *actStepCycle = nullptr;
+    QAction *actCopyProgs = nullptr;
+    QAction *actCutProgs = nullptr;
+    QAction *actPasteProgs = nullptr;
+    QAction *actDuplicateProgs = nullptr;
+    QAction *actCopySteps = nullptr;
+    QAction *actCutSteps = nullptr;
+    QAction *actPasteSteps = nullptr;
+    QAction *actDuplicateSteps = nullptr;
     QMenu *pmProgs = nullptr;
     QMenu *pmSteps = nullptr;
 };

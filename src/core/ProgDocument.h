@@ -29,9 +29,9 @@ class TProgDocument : public QObject {
 
 public:
     // Limits the editor keeps.
-    static constexpr int MaxProgs = 99;
+    static constexpr int MaxProgs = ::MaxProgs;
     static constexpr int MinProgs = 1;
-    static constexpr int MaxSteps = 99;
+    static constexpr int MaxSteps = ::MaxSteps;
     static constexpr int MinSteps = 1;
     static constexpr int NewProgSteps = 8;
 

@@ -35,6 +35,10 @@ QString ChannelSymbol(TChannelState State); // "==", "=>", "<="
 
 constexpr int ChannelCount = 4;
 
+// The editor's limits on a set and its programs (the file allows up to 255).
+constexpr int MaxProgs = 99;
+constexpr int MaxSteps = 99;
+
 // ---------------------------------------------------------------- program
 
 class TProg {

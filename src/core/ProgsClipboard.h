@@ -29,10 +29,6 @@
 #include <optional>
 #include <vector>
 
-// The editor's limits on a set and its programs (the file allows up to 255).
-constexpr int MaxProgs = 99;
-constexpr int MaxSteps = 99;
-
 // The private clipboard type; its bytes are described in ProgsClipboard.cpp.
 inline const QString ClipMimeType = QStringLiteral("application/x-qirprog-clip");
 

@@ -184,6 +184,23 @@ inline const QString ActStepMoveDownHint = QStringLiteral("Шаг вниз|Пе�
 inline const QString ActStepCycle = QStringLiteral("Изменить канал");
 inline const QString ActStepCycleHint =
     QStringLiteral("Изменить канал|Перевести выбранный канал в следующее состояние, как ЛКМ + CTRL");
+inline const QString ActCopy = QStringLiteral("Копировать");
+inline const QString ActCut = QStringLiteral("Вырезать");
+inline const QString ActPaste = QStringLiteral("Вставить");
+inline const QString ActDuplicate = QStringLiteral("Дублировать");
+inline const QString ActCopyProgsHint = QStringLiteral("Копировать|Копировать выбранные программы в буфер обмена");
+inline const QString ActCutProgsHint =
+    QStringLiteral("Вырезать|Удалить выбранные программы, скопировав их в буфер обмена");
+inline const QString ActPasteProgsHint =
+    QStringLiteral("Вставить|Вставить программы из буфера обмена перед выбранной");
+inline const QString ActDuplicateProgsHint =
+    QStringLiteral("Дублировать|Вставить копию выбранных программ после них");
+inline const QString ActCopyStepsHint = QStringLiteral("Копировать|Копировать выбранные шаги в буфер обмена");
+inline const QString ActCutStepsHint =
+    QStringLiteral("Вырезать|Удалить выбранные шаги, скопировав их в буфер обмена");
+inline const QString ActPasteStepsHint =
+    QStringLiteral("Вставить|Вставить шаги из буфера обмена перед выбранным шагом");
+inline const QString ActDuplicateStepsHint = QStringLiteral("Дублировать|Вставить копию выбранных шагов после них");
 inline const QString ActUndoHint = QStringLiteral("Отменить|Отменить последнее изменение");
 inline const QString ActRedoHint = QStringLiteral("Повторить|Повторить отмененное изменение");
 
@@ -203,6 +220,12 @@ inline const QString EditDeleteProgs = QStringLiteral("удаление прог
 inline const QString EditMoveProg = QStringLiteral("перемещение программы");
 inline const QString EditRenameProg = QStringLiteral("переименование программы");
 inline const QString EditProperties = QStringLiteral("изменение свойств файла");
+inline const QString EditPasteSteps = QStringLiteral("вставку шагов из буфера обмена");
+inline const QString EditCutSteps = QStringLiteral("вырезание шагов");
+inline const QString EditDuplicateSteps = QStringLiteral("дублирование шагов");
+inline const QString EditPasteProgs = QStringLiteral("вставку программ из буфера обмена");
+inline const QString EditCutProgs = QStringLiteral("вырезание программ");
+inline const QString EditDuplicateProgs = QStringLiteral("дублирование программ");
 
 // Clipboard: copy, cut and paste of steps and programs
 // Pasting refused: counts, then what did not happen.
@@ -217,6 +240,9 @@ inline const QString ClipProgsNotDuplicated = QStringLiteral("Программы
 inline const QString ClipNotSteps = QStringLiteral("В буфере обмена программы, а не шаги. Шаги не вставлены.");
 inline const QString ClipNotProgs = QStringLiteral("В буфере обмена шаги, а не программы. Программы не вставлены.");
 inline const QString ClipEmpty = QStringLiteral("В буфере обмена нет ни шагов, ни программ.");
+// Cutting refused: what would be left is below the least.
+inline const QString ClipCutStepsMin = QStringLiteral("Достигнут мин. кол. шагов програмы: %d. Шаги не вырезаны.");
+inline const QString ClipCutProgsMin = QStringLiteral("Достигнут мин. кол. программ: %d. Программы не вырезаны.");
 // Text that cannot be read: the line, then what is wrong with it.
 inline const QString ClipTextError = QStringLiteral("Текст из буфера обмена не вставлен. Строка %d: %s");
 inline const QString ClipTextBadStep = QStringLiteral(

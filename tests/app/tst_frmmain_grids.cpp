@@ -127,6 +127,10 @@ private slots:
             // A click only selects the cell.
             QCOMPARE(grid->Col(), 3);
             QCOMPARE(grid->Row(), 5);
+        } else if (where == "number") {
+            // A click on a step's number selects that step, in the current column.
+            QCOMPARE(grid->Col(), 1);
+            QCOMPARE(grid->Row(), 5);
         } else {
             QCOMPARE(grid->Col(), 1);
             QCOMPARE(grid->Row(), 1);
