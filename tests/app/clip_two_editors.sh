@@ -14,6 +14,8 @@ if [ -z "${QIR_CLIP_INNER:-}" ]; then
 fi
 
 unset QT_QPA_PLATFORM
+# Under the leak checker, what the system's bus library keeps is not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan_system.supp:print_suppressions=0"
 mkdir -p "$work"
 rm -f "$work/set.qir" "$work/ready" "$work/out.qir"
 
