@@ -108,7 +108,7 @@ struct TEditor {
     QStringList Names() const { return ::Names(*Form->ProgList()); }
     std::vector<uint8_t> Bytes(int Prog) const { return Form->ProgList()->Progs(Prog)->StepBytes(); }
     // Opens a file of these programs, written to FileName first.
-    void LoadSet(const QString &FileName, const std::vector<TProgSpec> &Progs) const
+    void LoadSet(const QString &FileName, const std::vector<TProgDef> &Progs) const
     {
         Form->FileDoLoad(WriteSet(FileName, Progs));
     }

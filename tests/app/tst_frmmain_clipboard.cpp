@@ -44,7 +44,7 @@ struct TClipEditor : TEditor {
         Click(Grid, 1, Last, Qt::ShiftModifier);
     }
     static std::pair<int, int> Selected(TDrawGrid *Grid) { return {Grid->SelFirst(), Grid->SelLast()}; }
-    std::vector<TProgSpec> Set() const { return ProgsOf(*Form->ProgList()); }
+    std::vector<TProgDef> Set() const { return ProgsOf(*Form->ProgList()); }
 };
 
 using TRows = std::pair<int, int>;
@@ -67,9 +67,9 @@ std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> Parts)
 // Programs the editor could have made, yet every byte and every escape:
 // all step values across three programs, names with control characters,
 // backslashes, edge spaces, no letters at all, every name byte.
-std::vector<TProgSpec> EditableVariedSet()
+std::vector<TProgDef> EditableVariedSet()
 {
-    std::vector<TProgSpec> progs;
+    std::vector<TProgDef> progs;
     for (int first = 0; first < 256; first += 99) {
         std::vector<uint8_t> steps;
         for (int b = first; b < std::min(first + 99, 256); ++b)
@@ -220,7 +220,7 @@ private slots:
     void copyPastePrograms()
     {
         TClipEditor ed;
-        const std::vector<TProgSpec> start = NumberedProgs({1, 2, 3, 4});
+        const std::vector<TProgDef> start = NumberedProgs({1, 2, 3, 4});
         ed.LoadSet(TempFile("progs.qir"), start);
         TDrawGrid *progs = ed.Progs();
         TClipEditor::SelectRows(progs, 2, 3);
@@ -238,7 +238,7 @@ private slots:
         // Before the current program, with their names, the copies selected.
         TClipEditor::Click(progs, 1, 1);
         TClipEditor::Key(progs, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(ed.Set(), (std::vector<TProgSpec>{start[1], start[2], start[0], start[1], start[2], start[3]}));
+        QCOMPARE(ed.Set(), (std::vector<TProgDef>{start[1], start[2], start[0], start[1], start[2], start[3]}));
         QCOMPARE(TClipEditor::Selected(progs), TRows(1, 2));
         QCOMPARE(ed.Steps()->RowCount(), 3); // the first pasted program's steps
         QCOMPARE(ed.Stack().count(), 1);
@@ -253,7 +253,7 @@ private slots:
     void cutThenUndo()
     {
         TClipEditor ed;
-        const std::vector<TProgSpec> start = {{"A", StepsOf("\x01\x02\x03\x04\x05")}, {"B", StepsOf("\x10")},
+        const std::vector<TProgDef> start = {{"A", StepsOf("\x01\x02\x03\x04\x05")}, {"B", StepsOf("\x10")},
                                               {"C", StepsOf("\x20")}};
         ed.LoadSet(TempFile("cut.qir"), start);
         TDrawGrid *steps = ed.Steps();
@@ -303,13 +303,13 @@ private slots:
     void duplicate()
     {
         TClipEditor ed;
-        const std::vector<TProgSpec> start = NumberedProgs({1, 2, 3});
+        const std::vector<TProgDef> start = NumberedProgs({1, 2, 3});
         ed.LoadSet(TempFile("dup.qir"), start);
         TDrawGrid *progs = ed.Progs();
         // Ctrl+D: after the selected programs, the copies selected.
         TClipEditor::SelectRows(progs, 1, 2);
         TClipEditor::Key(progs, Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(ed.Set(), (std::vector<TProgSpec>{start[0], start[1], start[0], start[1], start[2]}));
+        QCOMPARE(ed.Set(), (std::vector<TProgDef>{start[0], start[1], start[0], start[1], start[2]}));
         QCOMPARE(TClipEditor::Selected(progs), TRows(3, 4));
         QCOMPARE(ed.Child<QAction>("actUndo")->text(), Str::UndoPrefix + " " + Str::EditDuplicateProgs);
 
@@ -363,8 +363,8 @@ private slots:
         QFETCH(QString, refusal);
         TClipEditor ed;
         const bool onSteps = what.endsWith("steps");
-        std::vector<TProgSpec> start =
-            onSteps ? std::vector<TProgSpec>{{"A", std::vector<uint8_t>(size_t(have), 0x80)}} : NumberedProgs(std::vector<int>(size_t(have), 2));
+        std::vector<TProgDef> start =
+            onSteps ? std::vector<TProgDef>{{"A", std::vector<uint8_t>(size_t(have), 0x80)}} : NumberedProgs(std::vector<int>(size_t(have), 2));
         ed.LoadSet(TempFile("limits.qir"), start);
         TDrawGrid *grid = onSteps ? ed.Steps() : ed.Progs();
         TClipEditor::SelectRows(grid, 1, add);
@@ -391,24 +391,24 @@ private slots:
     {
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<std::vector<TProgSpec>>("after"); // empty: refused with the reader's message
+        QTest::addColumn<std::vector<TProgDef>>("after"); // empty: refused with the reader's message
         QTest::addColumn<QString>("warning");
-        const std::vector<TProgSpec> start = {{"A", StepsOf("\x01\x02")}};
+        const std::vector<TProgDef> start = {{"A", StepsOf("\x01\x02")}};
         QTest::newRow("typed steps: bytes, symbols, both")
             << "steps" << "80\n=> == <= ==\n  0D  == == == ==\n"
-            << std::vector<TProgSpec>{{"A", StepsOf("\x80\xA2\x0D\x01\x02")}} << QString();
+            << std::vector<TProgDef>{{"A", StepsOf("\x80\xA2\x0D\x01\x02")}} << QString();
         QTest::newRow("typed programs")
             << "progs" << "Program 0: Моя\n80\n\nprogram 5: \\x41\\\\\nStepCount: 1\n  00  == == == ==\n"
-            << std::vector<TProgSpec>{{"Моя", StepsOf("\x80")}, {QByteArray("A\\"), std::vector<uint8_t>{0}}, start[0]}
+            << std::vector<TProgDef>{{"Моя", StepsOf("\x80")}, {QByteArray("A\\"), std::vector<uint8_t>{0}}, start[0]}
             << QString();
         QTest::newRow("a dump of programs pasted as steps")
-            << "steps" << "Program 0: x\n80" << std::vector<TProgSpec>{} << Str::ClipNotSteps;
-        QTest::newRow("steps pasted as programs") << "progs" << "80" << std::vector<TProgSpec>{} << Str::ClipNotProgs;
+            << "steps" << "Program 0: x\n80" << std::vector<TProgDef>{} << Str::ClipNotSteps;
+        QTest::newRow("steps pasted as programs") << "progs" << "80" << std::vector<TProgDef>{} << Str::ClipNotProgs;
         for (const char *bad : {"hello", "80 => => => =>", "Program 0: x\nStepCount: 2\n80", "Program 0: \\q\n80",
                                 "80\nProgram 1: y\n00"}) {
             const QString text = QString::fromUtf8(bad);
             const QString grid = text.startsWith("Program") ? "progs" : "steps";
-            QTest::newRow(bad) << grid << text << std::vector<TProgSpec>{} << ClipFromText(text).Error;
+            QTest::newRow(bad) << grid << text << std::vector<TProgDef>{} << ClipFromText(text).Error;
         }
     }
 
@@ -416,10 +416,10 @@ private slots:
     {
         QFETCH(QString, grid);
         QFETCH(QString, text);
-        QFETCH(std::vector<TProgSpec>, after);
+        QFETCH(std::vector<TProgDef>, after);
         QFETCH(QString, warning);
         TClipEditor ed;
-        const std::vector<TProgSpec> start = {{"A", StepsOf("\x01\x02")}};
+        const std::vector<TProgDef> start = {{"A", StepsOf("\x01\x02")}};
         ed.LoadSet(TempFile("text.qir"), start);
         // One edit already made, so that a refusal shows it keeps the history.
         TClipEditor::Click(ed.Steps(), 4, 2, Qt::ControlModifier);
@@ -457,7 +457,7 @@ private slots:
     {
         // Every program copied, taken as text only, and pasted back first.
         TClipEditor ed;
-        const std::vector<TProgSpec> set = EditableVariedSet();
+        const std::vector<TProgDef> set = EditableVariedSet();
         ed.LoadSet(TempFile("varied.qir"), set);
         TDrawGrid *progs = ed.Progs();
         TDrawGrid *steps = ed.Steps();

@@ -18,7 +18,7 @@
 namespace {
 
 // Two programs of three steps, as a saved document holds them.
-const std::vector<TProgSpec> TwoProgs = {{"Левая", {0, 0, 0}}, {"Правая", {0, 0, 0xC8}}};
+const std::vector<TProgDef> TwoProgs = {{"Левая", {0, 0, 0}}, {"Правая", {0, 0, 0xC8}}};
 
 void MakeSet(TProgList &List)
 {

@@ -14,51 +14,51 @@
 // One program: its name as document bytes and its step bytes. A name given
 // as text (a literal or a QString) goes through the code page as the editor's
 // would; a QByteArray is taken as the raw bytes.
-struct TProgSpec {
-    TProgSpec(const char *Name, std::vector<uint8_t> ASteps = {})
-        : TProgSpec(QString::fromUtf8(Name), std::move(ASteps))
+struct TProgDef {
+    TProgDef(const char *Name, std::vector<uint8_t> ASteps = {})
+        : TProgDef(QString::fromUtf8(Name), std::move(ASteps))
     {
     }
-    TProgSpec(const QString &Name, std::vector<uint8_t> ASteps = {}) : Hint(ToAnsi(Name)), Steps(std::move(ASteps))
+    TProgDef(const QString &Name, std::vector<uint8_t> ASteps = {}) : Hint(ToAnsi(Name)), Steps(std::move(ASteps))
     {
     }
-    TProgSpec(QByteArray AHint, std::vector<uint8_t> ASteps = {}) : Hint(std::move(AHint)), Steps(std::move(ASteps))
+    TProgDef(QByteArray AHint, std::vector<uint8_t> ASteps = {}) : Hint(std::move(AHint)), Steps(std::move(ASteps))
     {
     }
-    bool operator==(const TProgSpec &) const = default;
+    bool operator==(const TProgDef &) const = default;
 
     QByteArray Hint;
     std::vector<uint8_t> Steps;
 };
 
-inline std::unique_ptr<TProg> MakeProg(const TProgSpec &Spec)
+inline std::unique_ptr<TProg> MakeProg(const TProgDef &Def)
 {
-    auto prog = std::make_unique<TProg>(int(Spec.Steps.size()), Spec.Hint);
-    prog->SetStepBytes(Spec.Steps);
+    auto prog = std::make_unique<TProg>(int(Def.Steps.size()), Def.Hint);
+    prog->SetStepBytes(Def.Steps);
     return prog;
 }
 
 // The set then holds exactly these programs; the header stays as it was.
-inline void SetProgs(TProgList &List, const std::vector<TProgSpec> &Progs)
+inline void SetProgs(TProgList &List, const std::vector<TProgDef> &Progs)
 {
     List.Clear();
-    for (const TProgSpec &spec : Progs)
-        List.Add(MakeProg(spec));
+    for (const TProgDef &def : Progs)
+        List.Add(MakeProg(def));
 }
 
 // Programs named "p" with these steps, where only the steps matter.
 inline void SetSteps(TProgList &List, const std::vector<std::vector<uint8_t>> &Steps)
 {
-    std::vector<TProgSpec> progs;
+    std::vector<TProgDef> progs;
     for (const auto &steps : Steps)
         progs.emplace_back("p", steps);
     SetProgs(List, progs);
 }
 
 // What the set holds, comparable with what a test gave SetProgs.
-inline std::vector<TProgSpec> ProgsOf(const TProgList &List)
+inline std::vector<TProgDef> ProgsOf(const TProgList &List)
 {
-    std::vector<TProgSpec> out;
+    std::vector<TProgDef> out;
     for (int k = 0; k < List.Count(); ++k)
         out.emplace_back(List.Progs(k)->Hint(), List.Progs(k)->StepBytes());
     return out;
@@ -88,7 +88,7 @@ inline void FillSet(TProgList &List, int Progs, int Steps, const QDate &Date = Q
 }
 
 // A .qir file of a new document dated Date that holds these programs.
-inline QString WriteSet(const QString &FileName, const std::vector<TProgSpec> &Progs,
+inline QString WriteSet(const QString &FileName, const std::vector<TProgDef> &Progs,
                         const QDate &Date = QDate(2024, 5, 17))
 {
     TProgList list;
@@ -100,9 +100,9 @@ inline QString WriteSet(const QString &FileName, const std::vector<TProgSpec> &P
 
 // Programs "P1", "P2", ... of the given step counts, every step of program
 // k holding the byte k.
-inline std::vector<TProgSpec> NumberedProgs(const std::vector<int> &StepCounts)
+inline std::vector<TProgDef> NumberedProgs(const std::vector<int> &StepCounts)
 {
-    std::vector<TProgSpec> progs;
+    std::vector<TProgDef> progs;
     for (size_t k = 0; k < StepCounts.size(); ++k)
         progs.emplace_back(QByteArray("P") + QByteArray::number(qsizetype(k + 1)),
                            std::vector<uint8_t>(size_t(StepCounts[k]), uint8_t(k + 1)));
@@ -116,9 +116,9 @@ inline std::vector<uint8_t> StepsOf(const QByteArray &Bytes)
 }
 
 // Programs of these names, each of StepCount zero steps.
-inline std::vector<TProgSpec> ProgsNamed(const QStringList &ProgNames, int StepCount)
+inline std::vector<TProgDef> ProgsNamed(const QStringList &ProgNames, int StepCount)
 {
-    std::vector<TProgSpec> progs;
+    std::vector<TProgDef> progs;
     for (const QString &name : ProgNames)
         progs.emplace_back(name, std::vector<uint8_t>(size_t(StepCount), 0));
     return progs;

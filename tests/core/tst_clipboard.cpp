@@ -39,7 +39,7 @@ TClip progsClip(std::vector<TClipProg> progs)
 // names that need escapes, and the extremes of the file format.
 TProgList &variedSet(TProgList &list)
 {
-    std::vector<TProgSpec> progs;
+    std::vector<TProgDef> progs;
     const auto add = [&](const QByteArray &hint, std::vector<uint8_t> steps) { progs.emplace_back(hint, steps); };
     std::vector<uint8_t> low, high;
     for (int b = 0; b < 128; ++b)

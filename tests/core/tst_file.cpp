@@ -66,7 +66,7 @@ QStringList entries(const QString &dir)
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::vector<TProgSpec>)
+Q_DECLARE_METATYPE(std::vector<TProgDef>)
 
 class TstFile : public QObject {
     Q_OBJECT
@@ -102,7 +102,7 @@ private slots:
         QByteArray everyByte;
         for (int b = 0; b < 256; b += 2)
             everyByte += char(b);
-        const std::vector<TProgSpec> progs = {
+        const std::vector<TProgDef> progs = {
             {"Ёлка ёжик Щука", StepsOf(everyByte)},
             {"", {0x0D, 0x0D, 0x01, 0x0D}}, // 0x0D inside: the count says where the steps end
             {QByteArray(28, 'x'), {0}},
@@ -142,27 +142,27 @@ private slots:
     void accepted_data()
     {
         QTest::addColumn<QByteArray>("data");
-        QTest::addColumn<std::vector<TProgSpec>>("progs");
+        QTest::addColumn<std::vector<TProgDef>>("progs");
 
-        QTest::newRow("0x0D as a step") << headerBytes(1) + block("\x0D\x0D") << std::vector<TProgSpec>{{"p", {0x0D, 0x0D}}};
+        QTest::newRow("0x0D as a step") << headerBytes(1) + block("\x0D\x0D") << std::vector<TProgDef>{{"p", {0x0D, 0x0D}}};
         QTest::newRow("no steps") << headerBytes(2) + block("") + block("\x01", "q")
-                                  << std::vector<TProgSpec>{{"p", {}}, {"q", {0x01}}};
+                                  << std::vector<TProgDef>{{"p", {}}, {"q", {0x01}}};
         QTest::newRow("count 3, four blocks") << headerBytes(3) + block("\x01", "a") + block("\x02", "b")
                 + block("\x03", "c") + block("\x04", "d")
-                                              << std::vector<TProgSpec>{{"a", {0x01}}, {"b", {0x02}}, {"c", {0x03}}};
+                                              << std::vector<TProgDef>{{"a", {0x01}}, {"b", {0x02}}, {"c", {0x03}}};
         QTest::newRow("bytes after the last block") << headerBytes(1) + block("\x05") + "trailing"
-                                                    << std::vector<TProgSpec>{{"p", {0x05}}};
+                                                    << std::vector<TProgDef>{{"p", {0x05}}};
         // The hint field holds 28 bytes; a larger length takes nothing from the steps.
         QTest::newRow("hint length 200") << headerBytes(1) + block("\x41\x42", QByteArray(28, 'h'), 200)
-                                         << std::vector<TProgSpec>{{QByteArray(28, 'h'), {0x41, 0x42}}};
+                                         << std::vector<TProgDef>{{QByteArray(28, 'h'), {0x41, 0x42}}};
         QTest::newRow("hint length 29") << headerBytes(1) + block("\x41", QByteArray(28, 'h'), 29)
-                                        << std::vector<TProgSpec>{{QByteArray(28, 'h'), {0x41}}};
+                                        << std::vector<TProgDef>{{QByteArray(28, 'h'), {0x41}}};
         QTest::newRow("hint with NUL and CR") << headerBytes(1) + block("", QByteArray("a\0\rb", 4))
-                                              << std::vector<TProgSpec>{{QByteArray("a\0\rb", 4), {}}};
+                                              << std::vector<TProgDef>{{QByteArray("a\0\rb", 4), {}}};
 
         QByteArray steps255(255, '\x33');
         QByteArray many = headerBytes(255);
-        std::vector<TProgSpec> progs;
+        std::vector<TProgDef> progs;
         for (int k = 0; k < 255; ++k) {
             many += block(steps255, QByteArray::number(k));
             progs.emplace_back(QByteArray::number(k), StepsOf(steps255));
@@ -179,7 +179,7 @@ private slots:
     void accepted()
     {
         QFETCH(QByteArray, data);
-        QFETCH(std::vector<TProgSpec>, progs);
+        QFETCH(std::vector<TProgDef>, progs);
         QTemporaryDir dir;
         const QString name = dir.filePath("in.qir");
         QVERIFY(writeBytes(name, data));
@@ -257,7 +257,7 @@ private slots:
         list.SaveToFile(before);
         const QByteArray saved = fileBytes(before);
         const QByteArray header = headerOf(list);
-        const std::vector<TProgSpec> progs = ProgsOf(list);
+        const std::vector<TProgDef> progs = ProgsOf(list);
 
         QStringList warnings;
         QVERIFY(!list.LoadFromFile(name, [&](const QString &m) { warnings << m; }));
@@ -288,7 +288,7 @@ private slots:
         TProgList list;
         makeDocument(list);
         const QByteArray header = headerOf(list);
-        const std::vector<TProgSpec> progs = ProgsOf(list);
+        const std::vector<TProgDef> progs = ProgsOf(list);
         bool warned = false;
         try {
             list.LoadFromFile(name, [&](const QString &) { warned = true; });

@@ -18,7 +18,7 @@ namespace {
 // Everything a save would write: the header and every program.
 struct TSnapshot {
     QByteArray Header;
-    std::vector<TProgSpec> Progs;
+    std::vector<TProgDef> Progs;
     bool operator==(const TSnapshot &) const = default;
 };
 
@@ -28,15 +28,15 @@ TSnapshot SnapshotOf(const TProgDocument &Doc)
     return {QByteArray(reinterpret_cast<const char *>(&h), sizeof h), ProgsOf(Doc.ProgList())};
 }
 
-std::vector<std::unique_ptr<TProg>> MakeProgs(const std::vector<TProgSpec> &Specs)
+std::vector<std::unique_ptr<TProg>> MakeProgs(const std::vector<TProgDef> &Defs)
 {
     std::vector<std::unique_ptr<TProg>> progs;
-    for (const TProgSpec &spec : Specs)
-        progs.push_back(MakeProg(spec));
+    for (const TProgDef &def : Defs)
+        progs.push_back(MakeProg(def));
     return progs;
 }
 
-void Load(TProgDocument &Doc, const QTemporaryDir &Dir, const std::vector<TProgSpec> &Progs)
+void Load(TProgDocument &Doc, const QTemporaryDir &Dir, const std::vector<TProgDef> &Progs)
 {
     const QString name = WriteSet(Dir.filePath(QStringLiteral("doc.qir")), Progs);
     QVERIFY(Doc.Load(name, [](const QString &m) { QFAIL(qPrintable(m)); }));
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(doc.UndoStack().undoText(), Str::EditDeleteProgs);
         doc.UndoStack().undo();
         QCOMPARE(ProgsOf(doc.ProgList()),
-                 std::vector<TProgSpec>({{"P1", {1, 1}}, {"a", {7}}, {"b", {8, 9}}, {"P2", {2, 2, 2}}}));
+                 std::vector<TProgDef>({{"P1", {1, 1}}, {"a", {7}}, {"b", {8, 9}}, {"P2", {2, 2, 2}}}));
         QCOMPARE(inserted.takeFirst(), QVariantList({0, 3}));
 
         shown.clear();
