@@ -81,38 +81,41 @@ QString DecodeHeader(const QByteArray &Bytes)
     return FromAnsi(Bytes);
 }
 
-// The decoded text and where its lines start; a line is a view into it.
+// The decoded text, whose lines are known by where they start: a line is
+// a view into the text, and the next one is found from it. Nothing is kept
+// per line, so a file of millions of empty lines costs no more memory than
+// its text.
 // CR LF as saved, LF after an editor's conversion, CR alone from old tools:
 // each ends a line, as each ends a comment line in the generator.
 class THeaderText {
 public:
-    explicit THeaderText(QString Text) : FText(std::move(Text))
+    explicit THeaderText(QString Text) : FText(std::move(Text)) {}
+
+    // The line that starts at From, without its line break.
+    QStringView Line(qsizetype From) const
     {
-        FStarts.push_back(0);
-        for (qsizetype i = 0; i < FText.size(); ++i) {
-            if (FText[i] != u'\r' && FText[i] != u'\n')
-                continue;
-            if (FText[i] == u'\r' && i + 1 < FText.size() && FText[i + 1] == u'\n')
-                ++i;
-            FStarts.push_back(quint32(i + 1));
-        }
+        const QStringView text = FText;
+        qsizetype to = From;
+        while (to < text.size() && text[to] != u'\r' && text[to] != u'\n')
+            ++to;
+        return text.mid(From, to - From);
     }
-    qsizetype Count() const { return qsizetype(FStarts.size()); }
-    QStringView Line(qsizetype I) const
+    // Where the line after the one at From starts, or -1 after the last line.
+    qsizetype Next(qsizetype From) const { return After(From, Line(From)); }
+    // The same, for a line already taken.
+    qsizetype After(qsizetype From, QStringView Line) const
     {
-        const qsizetype from = FStarts[size_t(I)];
-        qsizetype to = FText.size();
-        if (I + 1 < Count()) {
-            to = FStarts[size_t(I) + 1] - 1;
-            if (FText[to] == u'\n' && to > from && FText[to - 1] == u'\r')
-                --to;
-        }
-        return QStringView(FText).mid(from, to - from);
+        const QStringView text = FText;
+        qsizetype at = From + Line.size();
+        if (at >= text.size())
+            return -1;
+        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+            ++at;
+        return at + 1;
     }
 
 private:
     QString FText;
-    std::vector<quint32> FStarts; // the text is at most 16 M characters
 };
 
 // One line split at its first "//": the code before it and the comment
@@ -206,6 +209,34 @@ struct TSegment {
     TLine Line;
 };
 
+// One number in C's notations. The generator's own forms ("0x0A", "12")
+// are read here directly, as an array of millions of them must be read
+// quickly; anything else goes to the run time's conversion.
+uint Number(QStringView Item, bool &Ok)
+{
+    const bool hex = Item.size() > 2 && Item[0] == u'0' && (Item[1] == u'x' || Item[1] == u'X');
+    const bool dec = !Item.isEmpty() && Item[0] >= u'1' && Item[0] <= u'9';
+    if ((hex && Item.size() <= 10) || (dec && Item.size() <= 9)) { // no overflow
+        uint value = 0;
+        for (qsizetype i = hex ? 2 : 0; i < Item.size(); ++i) {
+            const char16_t c = Item[i].unicode();
+            uint digit;
+            if (c >= u'0' && c <= u'9')
+                digit = c - u'0';
+            else if (hex && c >= u'a' && c <= u'f')
+                digit = c - u'a' + 10;
+            else if (hex && c >= u'A' && c <= u'F')
+                digit = c - u'A' + 10;
+            else
+                return Item.toUInt(&Ok, 0);
+            value = value * (hex ? 16 : 10) + digit;
+        }
+        Ok = true;
+        return value;
+    }
+    return Item.toUInt(&Ok, 0);
+}
+
 // The numbers of one piece of an initializer, each 0..255, in C's notations
 // (hex, octal, decimal). Bad is the message template for a wrong item.
 std::vector<uint8_t> Numbers(QStringView Code, const QString &Bad)
@@ -220,7 +251,7 @@ std::vector<uint8_t> Numbers(QStringView Code, const QString &Bad)
         if (item.isEmpty())
             continue;
         bool ok = false;
-        const uint value = item.toUInt(&ok, 0);
+        const uint value = Number(item, ok);
         if (!ok || value > 255 || item.startsWith(u'+'))
             throw TRefusal{Format(Bad, {item.left(40).toString()})};
         out.push_back(uint8_t(value));
@@ -237,7 +268,7 @@ struct TBody {
     TStage Stage = TStage::Lengths;
     QString Why;
     qsizetype LengthsLine = -1; // where the lengths' initializer starts
-    qsizetype AfterLengths = -1;
+    qsizetype LengthsEnd = -1; // the line where the lengths' initializer ends
     std::vector<std::pair<QByteArray, std::vector<uint8_t>>> Progs; // name, steps
     std::vector<qsizetype> MaxProgLines; // the "#define MAX_PROG" lines that name the last program read
 };
@@ -254,22 +285,42 @@ public:
     {
         const QString maxProgPrefix = WithoutSpaces(Format(Str::GenMaxProg, {qint64(0)}).chopped(1));
         TProgSetHeader probe{};
-        for (qsizetype i = 0; i < FText.Count(); ++i) {
+        for (qsizetype i = 0; i >= 0;) {
+            // One look at each character up to the line's comment: the
+            // braces of its code, and its first character that is no space.
             const QStringView line = FText.Line(i);
-            if (EqualsWithoutSpaces(line, FMark))
-                FCreatedByLines.push_back(i);
-            if (line.contains(u"Версия") && ParseVersion(line, probe)) {
-                FVersionLines.push_back(i);
-                if (i + 1 < FText.Count() && IsBlank(FText.Line(i + 1)))
-                    FVersionBeforeBlank.push_back(i);
+            const qsizetype next = FText.After(i, line);
+            bool open = false, close = false, seen = false;
+            QChar first;
+            for (qsizetype k = 0; k < line.size(); ++k) {
+                const QChar c = line[k];
+                if (!seen && !c.isSpace()) {
+                    first = c;
+                    seen = true;
+                }
+                if (c == u'/' && k + 1 < line.size() && line[k + 1] == u'/')
+                    break;
+                open = open || c == u'{';
+                close = close || c == u'}';
             }
-            const QStringView code = SplitLine(line).Code;
-            if (code.contains(u'{'))
+            if (open)
                 FOpenLines.push_back(i);
-            if (code.contains(u'}'))
+            if (close)
                 FCloseLines.push_back(i);
-            if (EqualsWithoutSpaces(line, maxProgPrefix, true))
+            // The created-by and version lines start with "//", the
+            // "#define MAX_PROG" lines with "#".
+            if (seen && first == u'/') {
+                if (EqualsWithoutSpaces(line, FMark))
+                    FCreatedByLines.push_back(i);
+                if (line.contains(u"Версия") && ParseVersion(line, probe)) {
+                    FVersionLines.push_back(i);
+                    if (next >= 0 && IsBlank(FText.Line(next)))
+                        FVersionBeforeBlank.push_back(i);
+                }
+            } else if (seen && first == u'#' && EqualsWithoutSpaces(line, maxProgPrefix, true)) {
                 FMaxProgLines.push_back(i);
+            }
+            i = next;
         }
     }
 
@@ -329,7 +380,8 @@ private:
 
     // The next "{ ... }" after line After, by the code of the lines only
     // (a brace in a name's comment does not count). Fills Segments with the
-    // lines it spans and returns the line after it, or -1 when there is none.
+    // lines it spans and returns its last line, or -1 when there is none.
+    // Lines are known by where they start.
     qsizetype FindInitializer(qsizetype After, std::vector<TSegment> &Segments, qsizetype *OpenLine = nullptr) const
     {
         Segments.clear();
@@ -342,7 +394,7 @@ private:
         qsizetype last = SplitLine(FText.Line(i)).Code.indexOf(u'}', open + 1) >= 0 ? i : FirstAfter(FCloseLines, i);
         if (last < 0)
             return -1;
-        for (qsizetype j = i; j <= last; ++j) {
+        for (qsizetype j = i;; j = FText.Next(j)) {
             const TLine line = SplitLine(FText.Line(j));
             const qsizetype start = j == i ? open + 1 : 0;
             const qsizetype close = line.Code.indexOf(u'}', start);
@@ -355,8 +407,9 @@ private:
             } else if (!IsBlank(code) || line.HasComment) {
                 Segments.push_back({code, line}); // blank lines are nothing
             }
+            if (j == last)
+                return last;
         }
-        return last + 1;
     }
 
     // What follows a version line depends only on where the lengths'
@@ -365,14 +418,14 @@ private:
     {
         std::vector<TSegment> segments;
         qsizetype open = -1;
-        const qsizetype afterLengths = FindInitializer(Version, segments, &open);
+        const qsizetype lengthsEnd = FindInitializer(Version, segments, &open);
         if (const auto known = FBodies.find(open); known != FBodies.end())
             return known->second;
         TBody &body = FBodies[open];
         body.LengthsLine = open;
-        body.AfterLengths = afterLengths;
+        body.LengthsEnd = lengthsEnd;
         try {
-            ReadBody(afterLengths, segments, body);
+            ReadBody(lengthsEnd, segments, body);
         } catch (const TRefusal &r) {
             body.Why = r.Why;
             body.Progs.clear();
@@ -380,10 +433,10 @@ private:
         return body;
     }
 
-    void ReadBody(qsizetype AfterLengths, std::vector<TSegment> &Segments, TBody &Body) const
+    void ReadBody(qsizetype LengthsEnd, std::vector<TSegment> &Segments, TBody &Body) const
     {
         Body.Stage = TStage::Lengths;
-        if (AfterLengths < 0)
+        if (LengthsEnd < 0)
             throw TRefusal{Str::ImportNoLengths};
         std::vector<int> lengths;
         for (const TSegment &s : Segments)
@@ -395,7 +448,7 @@ private:
             throw TRefusal{Str::ImportTooManyProgs};
 
         Body.Stage = TStage::Steps;
-        if (FindInitializer(AfterLengths - 1, Segments) < 0)
+        if (FindInitializer(LengthsEnd, Segments) < 0)
             throw TRefusal{Str::ImportNoSteps};
         const std::vector<TSegment> &segments = Segments;
         std::vector<std::vector<uint8_t>> bytes;
@@ -454,7 +507,7 @@ private:
         }
         const QString maxProg = WithoutSpaces(Format(Str::GenMaxProg, {qint64(Body.Progs.size()) - 1}));
         for (qsizetype i : FMaxProgLines)
-            if (i < AfterLengths && EqualsWithoutSpaces(FText.Line(i), maxProg))
+            if (i <= LengthsEnd && EqualsWithoutSpaces(FText.Line(i), maxProg))
                 Body.MaxProgLines.push_back(i);
         Body.Stage = TStage::Done;
     }
@@ -464,7 +517,7 @@ private:
     static bool MaxProgAgrees(const TBody &Body, qsizetype Version)
     {
         const qsizetype line = FirstAfter(Body.MaxProgLines, Version);
-        return line >= 0 && line < Body.AfterLengths;
+        return line >= 0 && line <= Body.LengthsEnd;
     }
 
     TImportedSet SetOf(qsizetype Start, qsizetype Version, const TBody &Body) const
@@ -474,7 +527,7 @@ private:
         header.SetNewDocument(0, QDate(2000, 1, 1));
         ParseVersion(FText.Line(Version), header);
         QStringList comment;
-        for (qsizetype i = Start + 1; i < Version; ++i) {
+        for (qsizetype i = FText.Next(Start); i >= 0 && i < Version; i = FText.Next(i)) {
             const TLine line = SplitLine(FText.Line(i));
             comment << (line.HasComment && IsBlank(line.Code) ? CommentText(line) : FText.Line(i)).toString();
         }
