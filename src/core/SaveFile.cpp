@@ -287,23 +287,24 @@ void RewriteInPlace(const QString &FileName, const QByteArray &Data, const TSave
     if (!old)
         throw Failure(Texts.CreateError, FileName, FileError(file).Reason);
 
-    if (!file.Reserve(std::max<qint64>(Data.size(), old->size()))) {
-        const TStepError error = FileError(file);
-        // A partial reservation may have grown the file; its content is untouched.
-        if (file.Size() != old->size())
-            file.Truncate(old->size());
-        throw Failure(Texts.WriteError, FileName, error.Reason);
-    }
-
     qint64 written = 0;
-    if (file.WriteFromStart(Data, written) && file.Truncate(Data.size()) && file.Sync())
+    std::optional<TStepError> error;
+    if (!file.Reserve(std::max<qint64>(Data.size(), old->size()))) {
+        error = FileError(file);
+        // A partial reservation may have grown the file; its content is
+        // untouched, and only the old length has to be put back.
+        if (file.Size() == old->size() || (file.Truncate(old->size()) && file.Sync()))
+            throw Failure(Texts.WriteError, FileName, error->Reason);
+    } else if (file.WriteFromStart(Data, written) && file.Truncate(Data.size()) && file.Sync()) {
         return;
-    const TStepError error = FileError(file);
-    if (Restore(file, *old, written))
-        throw Failure(Texts.WriteError, FileName, error.Reason);
+    } else {
+        error = FileError(file);
+        if (Restore(file, *old, written))
+            throw Failure(Texts.WriteError, FileName, error->Reason);
+    }
     if (const std::optional<QString> copy = KeepCopy(FileName, *old))
-        throw EFileError(Format(Str::FileRestoreFailed, {FileName, error.Reason, *copy}));
-    throw EFileError(Format(Str::FileRestoreNoCopy, {FileName, error.Reason}));
+        throw EFileError(Format(Str::FileRestoreFailed, {FileName, error->Reason, *copy}));
+    throw EFileError(Format(Str::FileRestoreNoCopy, {FileName, error->Reason}));
 }
 
 } // namespace
