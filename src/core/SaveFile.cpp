@@ -299,6 +299,10 @@ void RewriteInPlace(const QString &FileName, const QByteArray &Data, const TSave
         return;
     } else {
         error = FileError(file);
+        // Once all was written, the file may also have been cut to the new
+        // length: then every old byte is put back.
+        if (written == Data.size())
+            written = std::max<qint64>(written, old->size());
         if (Restore(file, *old, written))
             throw Failure(Texts.WriteError, FileName, error->Reason);
     }

@@ -6,7 +6,8 @@
 // Driven by environment variables, read again at every call, so a test
 // process may change them between saves:
 //   QIR_FAIL_DIR       the folder whose files fail (absolute path)
-//   QIR_FAIL_OP        write | fallocate | fsync | rename | dirsync
+//   QIR_FAIL_OP        write | fallocate | fsync | rename (also the link that
+//                      names a new file) | dirsync
 //   QIR_FAIL_AFTER     for write: bytes the folder's files may still take
 //                      in this run; the write that crosses it is cut there
 //                      and the next one fails (a disk filling up)
@@ -300,6 +301,14 @@ static int rename_fails(const char *to)
         errno = fail_errno();
     return fails;
 }
+
+// A new file gets its name by a link (Qt's unnamed temporary files); that
+// is the same step as the rename over an old file.
+int linkat(int fromfd, const char *from, int tofd, const char *to, int flags)
+{
+    return rename_fails(to) ? -1 : REAL(linkat)(fromfd, from, tofd, to, flags);
+}
+int link(const char *from, const char *to) { return rename_fails(to) ? -1 : REAL(link)(from, to); }
 
 int rename(const char *from, const char *to) { return rename_fails(to) ? -1 : REAL(rename)(from, to); }
 int renameat(int fromfd, const char *from, int tofd, const char *to)
