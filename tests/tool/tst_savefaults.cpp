@@ -72,7 +72,7 @@ QStringList Command(const QString &Kind, const QString &Input, const QString &Ou
 
 // What the disk does, and what must be true afterwards.
 enum class TOld { Larger, HalfOfNew, None };
-enum class TAfter { Kept, Copied, NewInPlace, Absent };
+enum class TAfter { Kept, Copied, NewInPlace, Absent, NoCopy };
 
 struct TFault {
     QString Op;
@@ -119,6 +119,8 @@ private slots:
             TAfter::Copied);
         add("in place, at the sync, restored", "fsync", true, true, 0, TOld::Larger, TAfter::Kept);
         add("in place, at the sync, not restored", "fsync", true, false, 0, TOld::Larger, TAfter::Copied);
+        // Not restored, and no folder takes the copy: the message says so.
+        add("in place, half-way, not restored, no copy", "write", true, false, 1, TOld::Larger, TAfter::NoCopy);
         // A new .qir file (qirtool never replaces one): nothing is left behind.
         for (const auto &[name, op, halves] : {std::tuple{"first byte", "write", 0}, {"half-way", "write", 1},
                                                {"at the sync", "fsync", 0}, {"at the rename", "rename", 0}})
@@ -176,6 +178,8 @@ private slots:
         env.insert("QIR_FAIL_AFTER", QString::number(allowed));
         env.insert("QIR_FAIL_ONCE", once ? "1" : "0");
         env.insert("QIR_FAIL_NOCREATE", noCreate ? "1" : "0");
+        if (TAfter(after) == TAfter::NoCopy) // no documents or home folder, and the file's own takes no file
+            env.insert("HOME", top.filePath("out/nowhere"));
         const TRun r = RunTool(Command(kind, input, name), env);
         QVERIFY2(r.Err.contains("failing_disk: "), r.Err.constData()); // the fault did happen
         QCOMPARE(r.Code, 2);
@@ -205,6 +209,12 @@ private slots:
             QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
             break;
         }
+        case TAfter::NoCopy:
+            QVERIFY2(r.Message.startsWith(Format(Str::FileRestoreNoCopy, {name, QStringLiteral("\x01")}).split(u'\x01')[0])
+                         && r.Message.endsWith(Format(Str::FileRestoreNoCopy, {name, QStringLiteral("\x01")}).split(u'\x01')[1]),
+                     qPrintable(r.Message));
+            QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
+            break;
         case TAfter::Absent:
             QCOMPARE(r.Message, writeError);
             QCOMPARE(Entries(top.filePath("out")), QStringList());
