@@ -174,8 +174,8 @@ public:
     // Header-file reader: rebuilds the programs and the header from a C
     // header that GenSrc wrote, with any settings. Returns false after
     // passing the reason to Warn when the file is not such a header; the set
-    // is then unchanged. EFileError when the file cannot be opened. The
-    // set's FileName stays: the set has no program-set file yet.
+    // is then unchanged. EFileError when the file cannot be opened. An
+    // imported set has no program-set file yet: its FileName is cleared.
     bool ImportHeader(const QString &FileName, const TWarningHandler &Warn);
 
     // Fills Items with the C header text. An entry may hold a line break of

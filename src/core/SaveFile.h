@@ -19,11 +19,16 @@ const TSaveErrorTexts &QirSaveErrorTexts();
 const TSaveErrorTexts &RunTimeSaveErrorTexts();
 
 // Writes Data as the whole file. The data goes to a temporary file beside
-// the target, which replaces the old file only once it is complete and
-// flushed; any failure leaves the old file as it was and raises EFileError
-// with the texts given. Where the folder allows no temporary file but the
-// old file itself is writable, the file is rewritten in place; if that
-// fails, its old content is written back before the error is raised.
+// the target, which is synced and only then renamed over the old file;
+// after the rename the folder is synced too, so once this returns a power
+// cut leaves the new file, and before that the old one. Any failure leaves
+// the old file as it was and raises EFileError with the texts given.
+// Where the folder allows no temporary file but the old file itself is
+// writable, the file is rewritten in place: the new length is reserved
+// first, then written and synced; if that fails, the old bytes are put
+// back and checked, and if even that fails, a copy of them is kept (beside
+// the file, in the documents folder or the home folder) and the message
+// says so and names it.
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts);
 // The same with the program-set file's texts.
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data);

@@ -30,6 +30,12 @@ inline const QString FileOpenError = QStringLiteral("Ошибка открыти
 inline const QString FileFormatError1 = QStringLiteral("Ошибка 1 формата файла %s");
 inline const QString FileFormatError2 = QStringLiteral("Ошибка 2 формата файла %s");
 inline const QString FileWriteError = QStringLiteral("Ошибка записи файла %s");
+// A rewrite in place that failed and whose old content could not be put
+// back: the file, the system's reason, and where the old content is kept.
+inline const QString FileRestoreFailed = QStringLiteral(
+    "Ошибка записи файла %s (%s). Прежнее содержимое файла восстановить не удалось; его копия сохранена в файле %s");
+inline const QString FileRestoreNoCopy = QStringLiteral(
+    "Ошибка записи файла %s (%s). Прежнее содержимое файла восстановить не удалось, и сохранить его копию тоже не удалось");
 
 // The default error box, for an error that carries no message of its own.
 inline const QString UnknownError = QStringLiteral("Неизвестная ошибка");

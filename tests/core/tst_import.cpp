@@ -355,8 +355,13 @@ private slots:
         QVERIFY(g.open(QIODevice::WriteOnly) && g.write("int x;\n") > 0);
         g.close();
 
+        // The set was saved before: it has a file name of its own, which
+        // the preview's caption and its Save As show.
         TProgList list;
         list.NewDocument(QDate(2001, 2, 3));
+        const QString saved = dir.filePath(QStringLiteral("before.qir"));
+        list.SaveToFile(saved);
+        QCOMPARE(list.FileName(), saved);
         const TSet before = setOf(list);
         QStringList warnings;
         const auto warn = [&](const QString &m) { warnings << m; };
@@ -364,6 +369,7 @@ private slots:
         QCOMPARE(warnings, QStringList{Format(Str::ImportError, {bad, Format(Str::ImportNoLine,
                                                                              {Format(Str::GenCreatedBy, {Str::AppTitle})})})});
         QCOMPARE(setOf(list), before);
+        QCOMPARE(list.FileName(), saved);
 
         const QString missing = dir.filePath(QStringLiteral("missing.h"));
         try {
@@ -373,6 +379,7 @@ private slots:
             QCOMPARE(e.message(), Format(Str::FileOpenError, {missing}));
         }
         QCOMPARE(setOf(list), before);
+        QCOMPARE(list.FileName(), saved);
 
         warnings.clear();
         QVERIFY(list.ImportHeader(good, warn));
@@ -380,6 +387,7 @@ private slots:
         QCOMPARE(setOf(list), setOf(source));
         QCOMPARE(list.ProgSetHeader().ProgCount, 2);
         QCOMPARE(QByteArray(list.ProgSetHeader().Signature.data(), 4), QByteArray("!QIR"));
+        // The imported programs come from no .qir file: the name is gone, as after New.
         QVERIFY(list.FileName().isEmpty());
     }
 };

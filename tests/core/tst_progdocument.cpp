@@ -285,10 +285,12 @@ private slots:
 
         TProgDocument doc;
         doc.NewDocument(QDate(2026, 12, 15));
+        doc.Save(dir.filePath("before.qir")); // the set now has a file name of its own
         doc.CycleChannel(0, 0, 1);
         QSignalSpy reset(&doc, &TProgDocument::Reset);
         QVERIFY(doc.Import(header.fileName(), [](const QString &m) { QFAIL(qPrintable(m)); }));
         QCOMPARE(reset.size(), 1);
+        QVERIFY(doc.ProgList().FileName().isEmpty()); // the preview names no file for it
         QCOMPARE(ProgsOf(doc.ProgList()), ProgsOf(source));
         QCOMPARE(doc.UndoStack().count(), 0);
         QVERIFY(doc.Modified());

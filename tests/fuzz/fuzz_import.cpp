@@ -1,6 +1,11 @@
 // Fuzz entry: the input bytes as a header file through the header reader.
 // What it accepts is a set the file format can hold, and generating that
 // set and reading the header back gives the same header again.
+// Now and then the input stands for a file at the reader's size limit:
+// one that starts with the byte 0x01 is a head and a piece, split at the
+// next 0x01, and the piece is repeated after the head up to 16 MB, so the
+// shapes that are slow only when large (many lines, long lines, huge
+// arrays, many created-by lines) are read at the full size too.
 
 #include "Progs.h"
 
@@ -14,11 +19,28 @@ void Check(bool Condition)
         __builtin_trap();
 }
 
+constexpr qsizetype SizeLimit = qsizetype(16) * 1024 * 1024;
+
+QByteArray Expanded(const QByteArray &Input)
+{
+    if (!Input.startsWith('\x01'))
+        return Input;
+    const qsizetype split = Input.indexOf('\x01', 1);
+    if (split < 0 || split + 1 == Input.size())
+        return Input;
+    QByteArray out = Input.mid(1, split - 1);
+    const QByteArray piece = Input.mid(split + 1);
+    out.reserve(SizeLimit);
+    while (out.size() + piece.size() <= SizeLimit)
+        out += piece;
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(Data), qsizetype(Size));
+    const QByteArray input = Expanded(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)));
     QString why;
     std::optional<TImportedSet> set = ReadHeaderText(input, why);
     if (!set) {

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Saves that fail on a failing disk, through the real qirtool: the test
+// library failing_disk is preloaded into it (and into qirtool-draw, which
+// draw runs) and makes write, fsync, rename or the space reservation fail
+// at a chosen point, for the header (gen), the pictures (draw) and a new
+// .qir file (new). Afterwards the old file is byte for byte what it was,
+// or, where even putting it back failed, the copy the message names holds
+// it; the message says what happened; no stray file is left.
+
+#include "Format.h"
+#include "Progs.h"
+#include "Strings.h"
+#include "TestSets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct TRun {
+    int Code = -1;
+    QString Message; // qirtool's own line, without "qirtool: "
+    QByteArray Err;
+};
+
+QByteArray FileBytes(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
+}
+
+bool WriteBytes(const QString &Name, const QByteArray &Data)
+{
+    QFile f(Name);
+    return f.open(QIODevice::WriteOnly) && f.write(Data) == Data.size();
+}
+
+QStringList Entries(const QString &Dir)
+{
+    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+TRun RunTool(const QStringList &Args, const QProcessEnvironment &Env)
+{
+    QProcess p;
+    p.setProcessEnvironment(Env);
+    p.start(QStringLiteral(QIRTOOL_PATH), Args);
+    TRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.Code = p.exitCode();
+    r.Err = p.readAllStandardError();
+    for (const QByteArray &line : r.Err.split('\n'))
+        if (line.startsWith("qirtool: "))
+            r.Message = QString::fromUtf8(line.mid(9));
+    return r;
+}
+
+// The command that writes Output for each kind of file.
+QStringList Command(const QString &Kind, const QString &Input, const QString &Output)
+{
+    if (Kind == u"h")
+        return {"gen", Input, "-o", Output};
+    if (Kind == u"qir")
+        return {"new", Output};
+    return {"draw", Input, "-o", Output};
+}
+
+// What the disk does, and what must be true afterwards.
+enum class TOld { Larger, HalfOfNew, None };
+enum class TAfter { Kept, Copied, NewInPlace, Absent, NoCopy };
+
+struct TFault {
+    QString Op;
+    bool NoCreate = false; // the folder takes no new file: the file is rewritten in place
+    bool Once = false;
+    int AfterHalves = 0; // for write: the bytes allowed, in halves of the new file (-1: the old file's length)
+};
+
+} // namespace
+
+class TstSaveFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void faults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("noCreate");
+        QTest::addColumn<bool>("once");
+        QTest::addColumn<int>("afterHalves");
+        QTest::addColumn<int>("old");
+        QTest::addColumn<int>("after");
+        const auto add = [](const char *Name, const char *Op, bool NoCreate, bool Once, int AfterHalves, TOld Old,
+                            TAfter After) {
+            for (const char *kind : {"h", "emf", "svg", "png"})
+                QTest::addRow("%s, %s", kind, Name) << QString::fromLatin1(kind) << QString::fromLatin1(Op) << NoCreate
+                                                    << Once << AfterHalves << int(Old) << int(After);
+        };
+        // A new file beside the old one, then renamed over it.
+        add("first byte", "write", false, false, 0, TOld::Larger, TAfter::Kept);
+        add("half-way", "write", false, false, 1, TOld::Larger, TAfter::Kept);
+        add("after the old length", "write", false, false, -1, TOld::HalfOfNew, TAfter::Kept);
+        add("at the sync", "fsync", false, false, 0, TOld::Larger, TAfter::Kept);
+        add("at the rename", "rename", false, false, 0, TOld::Larger, TAfter::Kept);
+        // Renamed already: the new file stands, but the save is not reported done.
+        add("at the folder's sync", "dirsync", false, false, 0, TOld::Larger, TAfter::NewInPlace);
+        // In place, where the folder takes no new file.
+        add("in place, reserving", "fallocate", true, false, 0, TOld::HalfOfNew, TAfter::Kept);
+        add("in place, first byte", "write", true, false, 0, TOld::Larger, TAfter::Kept);
+        add("in place, half-way, restored", "write", true, true, 1, TOld::Larger, TAfter::Kept);
+        add("in place, half-way, not restored", "write", true, false, 1, TOld::Larger, TAfter::Copied);
+        add("in place, after the old length, not restored", "write", true, false, -1, TOld::HalfOfNew,
+            TAfter::Copied);
+        add("in place, at the sync, restored", "fsync", true, true, 0, TOld::Larger, TAfter::Kept);
+        add("in place, at the sync, not restored", "fsync", true, false, 0, TOld::Larger, TAfter::Copied);
+        // Not restored, and no folder takes the copy: the message says so.
+        add("in place, half-way, not restored, no copy", "write", true, false, 1, TOld::Larger, TAfter::NoCopy);
+        // A new .qir file (qirtool never replaces one): nothing is left behind.
+        for (const auto &[name, op, halves] : {std::tuple{"first byte", "write", 0}, {"half-way", "write", 1},
+                                               {"at the sync", "fsync", 0}, {"at the rename", "rename", 0}})
+            QTest::addRow("qir, %s", name) << QStringLiteral("qir") << QString::fromLatin1(op) << false << false
+                                           << halves << int(TOld::None) << int(TAfter::Absent);
+    }
+
+    void faults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, op);
+        QFETCH(bool, noCreate);
+        QFETCH(bool, once);
+        QFETCH(int, afterHalves);
+        QFETCH(int, old);
+        QFETCH(int, after);
+
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkpath("in") && QDir(top.path()).mkpath("out") && QDir(top.path()).mkpath("ref")
+                && QDir(top.path()).mkpath("home/Documents"));
+        TProgList set;
+        FillSet(set, 20, 20);
+        const QString input = top.filePath("in/set.qir");
+        set.SaveToFile(input);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", top.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", top.filePath("home/.config"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // What the command writes when nothing fails.
+        const QString reference = top.filePath("ref/x." + kind);
+        QCOMPARE(RunTool(Command(kind, input, reference), env).Code, 0);
+        const QByteArray expected = FileBytes(reference);
+        const qsizetype n = expected.size();
+        QVERIFY(n > 200);
+
+        const QString name = top.filePath("out/old." + kind);
+        QByteArray oldBytes;
+        if (TOld(old) != TOld::None) {
+            oldBytes.resize(TOld(old) == TOld::Larger ? n + 1000 : n / 2);
+            QRandomGenerator rng(42);
+            for (char &c : oldBytes)
+                c = char(rng.bounded(256));
+            QVERIFY(WriteBytes(name, oldBytes));
+        }
+        const qsizetype allowed = afterHalves < 0 ? oldBytes.size() : afterHalves * n / 2;
+        if (op == u"write" && TOld(old) != TOld::None)
+            QVERIFY2(oldBytes.size() >= allowed, "the old file is shorter than what may be written");
+
+        env.insert("LD_PRELOAD", QStringLiteral(FAILING_DISK_PATH));
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + u':') + "verify_asan_link_order=0");
+        env.insert("QIR_FAIL_DIR", top.filePath("out"));
+        env.insert("QIR_FAIL_OP", op);
+        env.insert("QIR_FAIL_AFTER", QString::number(allowed));
+        env.insert("QIR_FAIL_ONCE", once ? "1" : "0");
+        env.insert("QIR_FAIL_NOCREATE", noCreate ? "1" : "0");
+        if (TAfter(after) == TAfter::NoCopy) // no documents or home folder, and the file's own takes no file
+            env.insert("HOME", top.filePath("out/nowhere"));
+        const TRun r = RunTool(Command(kind, input, name), env);
+        QVERIFY2(r.Err.contains("failing_disk: "), r.Err.constData()); // the fault did happen
+        QCOMPARE(r.Code, 2);
+
+        const QString writeError = kind == u"h" || kind == u"qir" ? Format(Str::FileWriteError, {name})
+                                                                  : Format(Str::PictureFileError, {name, QString()});
+        const QString copy = top.filePath("home/Documents/old.backup." + kind);
+        switch (TAfter(after)) {
+        case TAfter::Kept:
+        case TAfter::NewInPlace:
+            QVERIFY2(r.Message == writeError || (kind != u"h" && r.Message.startsWith(writeError)
+                                                 && r.Message.size() > writeError.size()),
+                     qPrintable(r.Message));
+            QCOMPARE(FileBytes(name), TAfter(after) == TAfter::Kept ? oldBytes : expected);
+            QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
+            QCOMPARE(Entries(top.filePath("home/Documents")), QStringList());
+            break;
+        case TAfter::Copied: {
+            // The message names the file, the reason and the copy.
+            const QString head = Format(Str::FileRestoreFailed, {name, QStringLiteral("\x01"), copy});
+            const QStringList parts = head.split(u'\x01');
+            QVERIFY2(r.Message.startsWith(parts[0]) && r.Message.endsWith(parts[1])
+                         && r.Message.size() > head.size(),
+                     qPrintable(r.Message));
+            QCOMPARE(FileBytes(copy), oldBytes);
+            QCOMPARE(Entries(top.filePath("home/Documents")), QStringList{"old.backup." + kind});
+            QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
+            break;
+        }
+        case TAfter::NoCopy:
+            QVERIFY2(r.Message.startsWith(Format(Str::FileRestoreNoCopy, {name, QStringLiteral("\x01")}).split(u'\x01')[0])
+                         && r.Message.endsWith(Format(Str::FileRestoreNoCopy, {name, QStringLiteral("\x01")}).split(u'\x01')[1]),
+                     qPrintable(r.Message));
+            QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
+            break;
+        case TAfter::Absent:
+            QCOMPARE(r.Message, writeError);
+            QCOMPARE(Entries(top.filePath("out")), QStringList());
+            break;
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSaveFaults)
+#include "tst_savefaults.moc"
