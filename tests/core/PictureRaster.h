@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -52,6 +53,25 @@ inline QImage OfSvg(const QString &Svg, QString *Error)
     const QString out = Svg + QStringLiteral(".rsvg.png");
     return Run(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"), Svg,
                                                 QStringLiteral("-o"), out},
+               out, Error);
+}
+
+// Headless Chromium, a real browser, opening the SVG file as a page and
+// taking a screenshot of a window of the picture's size, on white. As root
+// it needs --no-sandbox; a fresh profile and no network keep it to itself.
+inline QImage OfSvgInChromium(const QString &Svg, const QSize &Size, QString *Error)
+{
+    const QString out = Svg + QStringLiteral(".chromium.png");
+    const QString profile = Svg + QStringLiteral(".chromium-profile");
+    return Run(QStringLiteral("chromium"),
+               {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+                QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile,
+                QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=1"),
+                QStringLiteral("--default-background-color=ffffffff"),
+                QStringLiteral("--window-size=%1,%2").arg(Size.width()).arg(Size.height()),
+                QStringLiteral("--screenshot=") + out, QUrl::fromLocalFile(Svg).toString()},
                out, Error);
 }
 
