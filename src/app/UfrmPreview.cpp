@@ -9,6 +9,7 @@
 #include "Strings.h"
 #include "ui_UfrmPreview.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPaintEvent>
@@ -135,6 +136,8 @@ void TfrmPreview::pmPrintClick()
     }
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
+    // Room for a whole page beside the page list.
+    dialog.resize(820, 680);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *Printer) { RunCommand([&] { PrintPages(*Printer); }); });
     dialog.exec();

@@ -145,13 +145,14 @@ void PaintDiagramPages(QPagedPaintDevice &Device, const TEmfPicture &Picture, co
 
         // Each line: the label's cell on a program's first line, then its
         // cells, every one taken from the program's band of the picture.
-        // The label's cell leaves out the picture's frame at its left edge.
+        // The label's cell leaves out the picture's frame at its left edge,
+        // with a unit to spare, so that no reader's smoothing shows it.
         std::vector<TEmfPiece> pieces;
         int y = HeadingRows * rh;
         for (const TDiagramLine &line : set.Pages[size_t(n)]) {
             const int band = rh * (line.Prog + 1);
             if (line.FirstStep == 0)
-                pieces.push_back({QRect(1, band, cw - 1, rh), QPoint(1, y)});
+                pieces.push_back({QRect(2, band, cw - 2, rh), QPoint(2, y)});
             if (line.Steps > 0)
                 pieces.push_back({QRect(cw * (line.FirstStep + 1), band, cw * line.Steps, rh), QPoint(cw, y)});
             y += rh;

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <memory>
 
 namespace {

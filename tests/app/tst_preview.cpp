@@ -373,6 +373,8 @@ private slots:
             });
             QTest::mouseClick(button, Qt::LeftButton);
         });
+        p.Form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.Form));
         QTest::keyClick(&p.Form, Qt::Key_P, Qt::ControlModifier);
 
         QCOMPARE(previewTitle, QStringLiteral("Просмотр печати"));

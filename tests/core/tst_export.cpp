@@ -1,6 +1,7 @@
 // The diagram as SVG, PDF and PNG: each file read back by a reader that is
 // not ours and compared, cell by cell, with the picture the preview plays.
 
+#include "DiagramPages.h"
 #include "Errors.h"
 #include "PictureExport.h"
 #include "PictureSvg.h"
@@ -289,6 +290,39 @@ private slots:
         QCOMPARE(InkIn(image, QRect(0, 0, 200, 20)).Ink == TInk::None, false);
         const TInkBox clipped = InkIn(image, QRect(0, 30, 200, 10));
         QVERIFY(clipped.Box.right() < 100);
+    }
+
+    // Pages: 90 x 28 mm hold 3 steps a line (about 425 units wide) and 5
+    // lines under the heading (about 132 units high). A program that does
+    // not fit on the rest of a page starts the next; only one taller than a
+    // page goes on over pages, between lines.
+    void pagesLayout()
+    {
+        const TDiagramShape shape{QSize(96, 18), {2, 7, 0, 10, 3, 16}};
+        const TDiagramPageSet set = LayOutDiagramPages(shape, QSizeF(90, 28));
+        QCOMPARE(set.StepsPerLine, 3);
+        using L = TDiagramLine;
+        const std::vector<std::vector<TDiagramLine>> expected = {
+            {L{0, 0, 2}, L{1, 0, 3}, L{1, 3, 3}, L{1, 6, 1}, L{2, 0, 0}},
+            {L{3, 0, 3}, L{3, 3, 3}, L{3, 6, 3}, L{3, 9, 1}, L{4, 0, 3}},
+            {L{5, 0, 3}, L{5, 3, 3}, L{5, 6, 3}, L{5, 9, 3}, L{5, 12, 3}},
+            {L{5, 15, 1}},
+        };
+        QVERIFY(set.Pages == expected);
+
+        // No programs: one empty page. Paper narrower than a cell: still a step a line.
+        QCOMPARE(LayOutDiagramPages({QSize(96, 18), {}}, QSizeF(90, 28)).Pages.size(), size_t(1));
+        const TDiagramPageSet narrow = LayOutDiagramPages({QSize(96, 18), {4}}, QSizeF(10, 28));
+        QCOMPARE(narrow.StepsPerLine, 1);
+        QCOMPARE(narrow.Pages.size(), size_t(1));
+        QCOMPARE(narrow.Pages[0].size(), size_t(4));
+
+        TProgList list;
+        FillSet(list, 3, 5);
+        list.Progs(1)->SetStepCount(2);
+        const TDiagramShape of = DiagramShapeOf(list);
+        QCOMPARE(of.Cell, QSize(96, 18));
+        QVERIFY(of.StepCounts == std::vector<int>({5, 2, 5}));
     }
 
     // The comparison itself sees a step of another colour and a missing cell.

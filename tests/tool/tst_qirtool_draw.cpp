@@ -218,7 +218,7 @@ private slots:
         const QRegularExpression label(QStringLiteral("^\\s*(\\d+)\\s"));
         for (int n = 0; n < pages; ++n) {
             const QString &page = pageTexts[n];
-            const QString heading = page.section(u'\n', 0, 0);
+            const QString heading = page.trimmed().section(u'\n', 0, 0);
             QVERIFY2(heading.contains(name) && heading.contains(QStringLiteral("стр. %1 из %2").arg(n + 1).arg(pages)),
                      qPrintable(heading));
             // The labels in order, and every program on the page whole: four
