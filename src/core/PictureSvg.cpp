@@ -11,11 +11,14 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -121,7 +124,13 @@ public:
             Fill(textBox, Run.BkColor);
         if (Run.Text.isEmpty())
             return;
-        const QString cls = FStyles.ClassOf(TextRule(Run.Font, Run.Color));
+        // A monospaced run (every diagram text) is one position and the
+        // spacing that turns the face's own advance into the recorded one:
+        // readers that place each character by the list of positions and
+        // readers that take only the first (rsvg) then agree. Any other
+        // run lists every character's position.
+        const std::optional<double> spacing = UniformSpacing(Run);
+        const QString cls = FStyles.ClassOf(TextRule(Run.Font, Run.Color, spacing.value_or(0)));
         if (!FXml)
             return;
 
@@ -143,7 +152,7 @@ public:
         // surrogate pair belongs to the character before it.
         QString xs;
         qint64 x = Run.Left;
-        for (qsizetype i = 0; i < Run.Text.size(); ++i) {
+        for (qsizetype i = 0; i < (spacing ? 1 : Run.Text.size()); ++i) {
             if (!(Run.Text[i].isLowSurrogate() && i > 0 && Run.Text[i - 1].isHighSurrogate())) {
                 if (!xs.isEmpty())
                     xs += u' ';
@@ -184,11 +193,42 @@ private:
         return *FMetrics;
     }
 
+    // The extra spacing after each character when all of Run's advances are
+    // one value and the face gives all its characters one advance of its
+    // own (unhinted, as a reader lays it out); none otherwise.
+    std::optional<double> UniformSpacing(const TEmfTextRun &Run)
+    {
+        if (Run.Text.isEmpty())
+            return std::nullopt;
+        const int advance = Run.Advances.front();
+        if (FNaturalFont != Run.Font) {
+            FNaturalFont = Run.Font;
+            QFont unhinted = Run.Font;
+            unhinted.setHintingPreference(QFont::PreferNoHinting);
+            FNatural = std::make_unique<QFontMetricsF>(unhinted);
+            FNaturalAdvances.clear();
+        }
+        double natural = -1;
+        for (qsizetype i = 0; i < Run.Text.size(); ++i) {
+            const QChar c = Run.Text[i];
+            if (Run.Advances[size_t(i)] != advance || c.isSurrogate())
+                return std::nullopt;
+            auto it = FNaturalAdvances.constFind(c.unicode());
+            if (it == FNaturalAdvances.constEnd())
+                it = FNaturalAdvances.insert(c.unicode(), FNatural->horizontalAdvance(c));
+            if (natural < 0)
+                natural = *it;
+            else if (std::abs(*it - natural) > 0.001)
+                return std::nullopt;
+        }
+        return std::round((advance - natural) * 1000) / 1000;
+    }
+
     // The face the record names first, then the one this system drew with
     // (a metric-compatible stand-in), then the generic kind.
-    QString TextRule(const QFont &Font, const QColor &Color)
+    QString TextRule(const QFont &Font, const QColor &Color, double Spacing)
     {
-        const QString key = Font.key() + u'|' + Hex(Color);
+        const QString key = Font.key() + u'|' + Hex(Color) + u'|' + QString::number(Spacing);
         if (auto it = FTextRules.constFind(key); it != FTextRules.constEnd())
             return *it;
         const QFontInfo info(Font);
@@ -202,6 +242,8 @@ private:
         if (Font.italic())
             rule += QStringLiteral(";font-style:italic");
         rule += QStringLiteral(";fill:%1;white-space:pre").arg(Hex(Color));
+        if (Spacing != 0)
+            rule += QStringLiteral(";letter-spacing:%1px").arg(Spacing);
         FTextRules.insert(key, rule);
         return rule;
     }
@@ -212,6 +254,9 @@ private:
     QFont FMetricsFont;
     std::unique_ptr<QFontMetrics> FMetrics;
     QHash<QString, QString> FTextRules;
+    QFont FNaturalFont;
+    std::unique_ptr<QFontMetricsF> FNatural;
+    QHash<char16_t, double> FNaturalAdvances;
 };
 
 } // namespace

@@ -57,22 +57,25 @@ inline QImage OfSvg(const QString &Svg, QString *Error)
 }
 
 // Headless Chromium, a real browser, opening the SVG file as a page and
-// taking a screenshot of a window of the picture's size, on white. As root
-// it needs --no-sandbox; a fresh profile and no network keep it to itself.
+// taking a screenshot on white, cut to the picture's size (a window too
+// small paints only part of it). As root it needs --no-sandbox; a fresh
+// profile and no network keep it to itself.
 inline QImage OfSvgInChromium(const QString &Svg, const QSize &Size, QString *Error)
 {
     const QString out = Svg + QStringLiteral(".chromium.png");
     const QString profile = Svg + QStringLiteral(".chromium-profile");
-    return Run(QStringLiteral("chromium"),
+    const QSize window = Size.expandedTo(QSize(800, 600));
+    const QImage shot = Run(QStringLiteral("chromium"),
                {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
                 QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
                 QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
                 QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile,
                 QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=1"),
                 QStringLiteral("--default-background-color=ffffffff"),
-                QStringLiteral("--window-size=%1,%2").arg(Size.width()).arg(Size.height()),
+                QStringLiteral("--window-size=%1,%2").arg(window.width()).arg(window.height()),
                 QStringLiteral("--screenshot=") + out, QUrl::fromLocalFile(Svg).toString()},
                out, Error);
+    return shot.isNull() ? shot : shot.copy(QRect(QPoint(0, 0), Size));
 }
 
 // pdftoppm at 96 pixels per inch.

@@ -235,16 +235,15 @@ private slots:
         QVERIFY2(rule.contains("fill:#0000ff") && rule.contains("'Courier New'") && rule.contains("font-size:13px"),
                  qPrintable(rule));
 
-        // Each character at its recorded advance: 8 units apart, centred in the cell.
+        // Centred in the cell, the characters at the recorded 8 units: the
+        // face's own 7.8 (0.6 of 13) and 0.2 of spacing.
         for (const TSvgElement &e : elements) {
             if (e.Name == u"text" && e.Text == u"=> == <= ==") {
-                const QStringList xs = e.Attributes.value("x").toString().split(u' ');
-                QCOMPARE(xs.size(), 11);
-                QCOMPARE(xs[10].toInt() - xs[0].toInt(), 10 * 8);
-                QCOMPARE(xs[0].toInt(), 96 * 2 + (96 - 88) / 2);
+                QCOMPARE(e.Attributes.value("x").toString(), QString::number(96 * 2 + (96 - 88) / 2));
                 break;
             }
         }
+        QVERIFY2(rule.contains("letter-spacing:0.2px"), qPrintable(rule));
     }
 
     // Text of any kind stays text: UTF-8, escaped by the XML writer, clipped
@@ -262,7 +261,7 @@ private slots:
             canvas.SetFontColor(Qt::black);
             canvas.DrawTextCentered(QStringLiteral("Программа 57 <&>"), QRect(0, 0, 200, 20));
             canvas.DrawTextCentered(QStringLiteral("Программа 57 слишком длинная"), QRect(0, 30, 100, 20));
-            canvas.DrawTextCentered(QStringLiteral("a\x01b"), QRect(0, 40, 100, 20));
+            canvas.DrawTextCentered(u'a' + QString(QChar(0x01)) + u'b', QRect(0, 40, 100, 20));
         }
         const QByteArray svg = PictureSvgBytes(picture);
         QVERIFY(svg.contains(QStringLiteral("Программа 57 &lt;&amp;&gt;").toUtf8()));
@@ -273,10 +272,8 @@ private slots:
         QStringList texts;
         for (const TSvgElement &e : elements) {
             clips += e.Name == u"clipPath";
-            if (e.Name == u"text") {
+            if (e.Name == u"text")
                 texts << e.Text;
-                QCOMPARE(e.Attributes.value("x").toString().split(u' ').size(), e.Text.size());
-            }
         }
         QCOMPARE(texts, QStringList({QStringLiteral("Программа 57 <&>"), QStringLiteral("Программа 57 слишком длинная"),
                                      QStringLiteral("a\uFFFDb")}));
