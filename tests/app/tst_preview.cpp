@@ -363,7 +363,10 @@ private slots:
                 printerDialog = true;
                 QVERIFY(QTest::qWaitForWindowExposed(dialog));
                 auto *name = dialog->findChild<QLineEdit *>("filename");
-                QVERIFY(name && name->isEnabled());
+                QStringList edits;
+                for (const QLineEdit *e : dialog->findChildren<QLineEdit *>())
+                    edits << e->objectName();
+                QVERIFY2(name && name->isEnabled(), qPrintable(edits.join(u' ')));
                 name->selectAll();
                 QTest::keyClick(name, Qt::Key_Backspace);
                 QTest::keyClicks(name, out);

@@ -249,7 +249,7 @@ private slots:
         // column and the heading's two rows at 0.8 pixels a unit; looked at
         // through the space after its first symbol, below the heading's rule.
         int lines = 0;
-        for (int y = 62; y < 90; ++y)
+        for (int y = 62; y < 81; ++y) // the next line starts at 81.8
             lines += qGray(first.pixel(133, y)) < 160 && qGray(first.pixel(133, y - 1)) >= 160;
         QCOMPARE(lines, 2); // its top and bottom
     }
