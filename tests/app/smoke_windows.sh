@@ -47,5 +47,5 @@ shoot() {
 }
 
 shoot preview "$work/set99.qir" 635x566 preview "$work/set99.qir"
-shoot print "Просмотр печати" 820x680 print "$work/set99.qir"
+shoot print "Просмотр печати: set99.qir" 820x680 print "$work/set99.qir"
 shoot about "О программе QIR!Prog" 372x206 about

@@ -380,7 +380,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&p.Form));
         QTest::keyClick(&p.Form, Qt::Key_P, Qt::ControlModifier);
 
-        QCOMPARE(previewTitle, QStringLiteral("Просмотр печати"));
+        QCOMPARE(previewTitle, QStringLiteral("Просмотр печати: печать.qir")); // the document's name
         QVERIFY2(notRussian.isEmpty(), qPrintable(notRussian.join(u'|')));
         QVERIFY(printerDialog);
         QCOMPARE(previewPages, 3); // 12 programs of 13 lines, 5 a page
