@@ -4,12 +4,12 @@
 #   scripts/deps.sh test   that plus the compilers, simulator and readers the tests use
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev
+run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
           libuemf-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils imagemagick emf2svg librsvg2-bin
            poppler-utils libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
-           dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev)
+           dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev chromium)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")

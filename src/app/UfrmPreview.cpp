@@ -1,6 +1,7 @@
 #include "UfrmPreview.h"
 
 #include "Application.h"
+#include "DiagramPages.h"
 #include "DialogFrame.h"
 #include "Dialogs.h"
 #include "PictureExport.h"
@@ -8,10 +9,14 @@
 #include "Strings.h"
 #include "ui_UfrmPreview.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <algorithm>
 
@@ -46,9 +51,16 @@ TfrmPreview::TfrmPreview(TDialogs &Dialogs, QWidget *Owner)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(ui->pmSaveAs);
+    // Printing also has its key anywhere in the window.
+    ui->pmPrint->setText(Str::PreviewPrint);
+    ui->pmPrint->setShortcut(QKeySequence::Print);
+    ui->pmPrint->setShortcutContext(Qt::WindowShortcut);
+    PopupMenu1->addAction(ui->pmPrint);
+    addAction(ui->pmPrint);
     connect(ui->PaintBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Pos) { PaintBox1ContextPopup(Pos); });
     connect(ui->pmSaveAs, &QAction::triggered, this, [this] { RunCommand([this] { pmSaveAsClick(); }); });
+    connect(ui->pmPrint, &QAction::triggered, this, [this] { RunCommand([this] { pmPrintClick(); }); });
 }
 
 TfrmPreview::~TfrmPreview() = default;
@@ -107,6 +119,47 @@ void TfrmPreview::pmSaveAsClick()
     if (!chosen)
         return;
     SavePictureAs(FProgList->Picture(), *chosen);
+}
+
+void TfrmPreview::pmPrintClick()
+{
+    if (!FProgList)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(DefaultDiagramPageLayout());
+    printer.setDocName(DiagramPagesTitle(FProgList->FileName()));
+    printer.setCreator(Str::AppTitle);
+    // A PDF file is suggested beside the document, with its name.
+    if (const QString &name = FProgList->FileName(); !name.isEmpty()) {
+        const QFileInfo file(name);
+        printer.setOutputFileName(file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf")));
+    }
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    // Room for a whole page beside the page list.
+    dialog.resize(820, 680);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *Printer) { RunCommand([&] { PrintPages(*Printer); }); });
+    dialog.exec();
+}
+
+void TfrmPreview::PrintPages(QPrinter &Printer)
+{
+    const TDiagramShape shape = DiagramShapeOf(*FProgList);
+    const QString title = DiagramPagesTitle(FProgList->FileName());
+    // Printing to a PDF file goes through the one save helper, like every
+    // file the program writes, so a failure leaves no half-written file;
+    // the preview's own pages and a real printer are painted directly.
+    // The preview's pages (its engine records pictures) are always all of them.
+    const QPaintEngine *engine = Printer.paintEngine();
+    const bool preview = engine && engine->type() == QPaintEngine::Picture;
+    const QPageRanges ranges = preview ? QPageRanges() : Printer.pageRanges();
+    const bool toPdfFile = !preview && Printer.outputFormat() == QPrinter::PdfFormat
+                           && !Printer.outputFileName().isEmpty();
+    if (toPdfFile)
+        SaveDiagramPages(FProgList->Picture(), shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
+    else
+        PaintDiagramPages(Printer, FProgList->Picture(), shape, title, ranges);
 }
 
 void ShowPreview(TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner)

@@ -1,12 +1,13 @@
 #pragma once
 // The preview window: the step diagram of the program set in a scrolling
-// window, saved from the picture's context menu.
+// window, saved and printed from the picture's context menu.
 
 #include <QDialog>
 
 #include <memory>
 
 class QMenu;
+class QPrinter;
 class TDialogs;
 class TProgList;
 namespace Ui {
@@ -26,6 +27,9 @@ public:
     void Prepare(TProgList &ProgList);
 
     void pmSaveAsClick();
+    // Qt's print preview of the diagram on pages (DiagramPages.h), with
+    // the page set-up and the printer's dialog.
+    void pmPrintClick();
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -33,6 +37,7 @@ protected:
 private:
     void PaintBox1Paint();
     void PaintBox1ContextPopup(const QPoint &Pos);
+    void PrintPages(QPrinter &Printer);
 
     std::unique_ptr<Ui::TfrmPreview> ui;
     TDialogs &FDialogs;

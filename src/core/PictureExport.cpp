@@ -3,6 +3,7 @@
 #include "EmfPicture.h"
 #include "Errors.h"
 #include "Format.h"
+#include "PictureSvg.h"
 #include "SaveFile.h"
 #include "Strings.h"
 
@@ -14,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <cerrno>
 
@@ -31,21 +31,6 @@ void PlayOnto(QPaintDevice &Device, const TEmfPicture &Picture)
     if (!painter.begin(&Device))
         throw EQirError(qt_error_string(EIO));
     Picture.Play(painter);
-}
-
-QByteArray SvgBytes(const TEmfPicture &Picture)
-{
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    svg.setSize(QSize(Picture.Width(), Picture.Height()));
-    svg.setViewBox(QRect(0, 0, Picture.Width(), Picture.Height()));
-    svg.setResolution(Dev::PixelsPerInch);
-    svg.setTitle(Str::AppTitle);
-    svg.setDescription(QString());
-    PlayOnto(svg, Picture);
-    return out.data();
 }
 
 QByteArray PdfBytes(const TEmfPicture &Picture)
@@ -100,7 +85,7 @@ TPictureFormat PictureFormatOf(const QString &FileName)
 QByteArray PictureBytes(const TEmfPicture &Picture, TPictureFormat Format)
 {
     switch (Format) {
-    case TPictureFormat::Svg: return SvgBytes(Picture);
+    case TPictureFormat::Svg: return PictureSvgBytes(Picture);
     case TPictureFormat::Pdf: return PdfBytes(Picture);
     case TPictureFormat::Png: return PngBytes(Picture);
     case TPictureFormat::Emf: break;

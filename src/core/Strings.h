@@ -74,12 +74,16 @@ inline const QString ImportStepsMismatch =
 // Step diagram
 inline const QString PictureFileError = QStringLiteral("Cannot create file \"%s\". %s");
 inline const QString PictureNoFonts = QStringLiteral("Cannot record text: no font system is running");
-inline const QString ToolDrawSynopsis = QStringLiteral("draw ФАЙЛ.qir [-o ФАЙЛ.emf|.svg|.pdf|.png] [--no-frame]");
+inline const QString ToolDrawSynopsis =
+    QStringLiteral("draw ФАЙЛ.qir [-o ФАЙЛ.emf|.svg|.pdf|.png] [--no-frame] [--pages]");
 inline const QString ToolDrawHelp = QStringLiteral(
     "Записывает диаграмму шагов всех программ как расширенный метафайл (EMF) в рамке,\n"
     "как в окне просмотра; с --no-frame - без рамки. Файл с расширением .svg, .pdf\n"
     "или .png получает этот формат, любой другой - EMF. Без -o пишет EMF\n"
-    "в стандартный вывод.");
+    "в стандартный вывод. С --pages и -o ФАЙЛ.pdf пишет диаграмму для печати:\n"
+    "на страницах A4, как печатает окно просмотра, каждая программа целиком\n"
+    "на одной странице, в заголовке страницы имя файла и \"стр. N из M\".");
+inline const QString ToolDrawPagesNeedsPdf = QStringLiteral("Параметру --pages нужен -o ФАЙЛ.pdf");
 inline const QString ToolDrawHelperError = QStringLiteral("Не удалось запустить %s: %s");
 inline const QString ToolDrawHelperCrashed = QStringLiteral("%s завершился аварийно");
 
@@ -154,6 +158,9 @@ inline const QString StepsMinReached = QStringLiteral("Достигнут мин
 
 // Preview window and its pictures
 inline const QString PreviewSaveAs = QStringLiteral("Сохранить как...");
+inline const QString PreviewPrint = QStringLiteral("Печать...");
+// The heading of every printed page: the file's name and the page number.
+inline const QString PrintPageNumber = QStringLiteral("стр. %d из %d");
 // The metafile stays first and is the default; the other entries are the
 // formats that programs without EMF support open.
 inline const QString PictureFileFilter = QStringLiteral(

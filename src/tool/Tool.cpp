@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -18,7 +19,7 @@ const TToolCommand Commands[] = {
     {u"gen", &Str::ToolGenSynopsis, &Str::ToolGenHelp, 1, true, RunGen},
     {u"check", &Str::ToolCheckSynopsis, &Str::ToolCheckHelp, 1, false, RunCheck},
     {u"dump", &Str::ToolDumpSynopsis, &Str::ToolDumpHelp, 1, false, RunDump},
-    {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, u"--no-frame"},
+    {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, {u"--no-frame", u"--pages"}},
     {u"import", &Str::ToolImportSynopsis, &Str::ToolImportHelp, 1, true, RunImport},
 };
 
@@ -155,8 +156,10 @@ int RunTool(const QStringList &Arguments)
                 return UsageError(Format(Str::ToolOptionNeedsFile, {arg}));
             args.Output = Arguments[++i];
             haveOutput = true;
-        } else if (!cmd->Switch.isEmpty() && arg == cmd->Switch) {
-            args.Switch = true;
+        } else if (std::find(cmd->Switches.begin(), cmd->Switches.end(), arg) != cmd->Switches.end()
+                   && !arg.isEmpty()) {
+            if (!args.Has(arg))
+                args.Switches << arg;
         } else {
             return UsageError(Format(Str::ToolUnknownOption, {arg}));
         }
@@ -167,6 +170,10 @@ int RunTool(const QStringList &Arguments)
         if (file.isEmpty())
             return UsageError(Format(Str::ToolWrongArgCount, {cmd->Name.toString()}));
     }
+
+    // Pages are made only as a PDF file (draw's --pages).
+    if (args.Has(u"--pages") && QFileInfo(args.Output).suffix().compare(u"pdf", Qt::CaseInsensitive) != 0)
+        return UsageError(Str::ToolDrawPagesNeedsPdf);
 
     try {
         return cmd->Run(args);

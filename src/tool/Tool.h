@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class TProgList;
 
 // 0 success, 1 a file rejected as malformed, 2 any other error.
@@ -15,7 +17,8 @@ enum TExitCode { ExitOk = 0, ExitRejected = 1, ExitError = 2 };
 struct TToolArgs {
     QStringList Files; // the file arguments, in order
     QString Output;    // -o FILE; empty means standard output
-    bool Switch = false; // the command's on/off option was given
+    QStringList Switches; // the command's on/off options that were given
+    bool Has(QStringView Switch) const { return Switches.contains(Switch); }
 };
 
 struct TToolCommand {
@@ -25,7 +28,7 @@ struct TToolCommand {
     int FileCount;    // exact number of file arguments
     bool TakesOutput; // accepts -o FILE
     int (*Run)(const TToolArgs &Args);
-    QStringView Switch = {}; // an on/off option the command accepts, or none
+    std::array<QStringView, 2> Switches = {}; // on/off options the command accepts; empty ones are none
 };
 
 // argv[0] as the program was started, for the application object that

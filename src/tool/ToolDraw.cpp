@@ -1,11 +1,13 @@
 // The subcommand draw: the step diagram of a program-set file as an
 // enhanced metafile (or SVG, PDF, PNG by the output's extension), the same
-// picture the preview window shows and saves.
+// picture the preview window shows and saves, or with --pages the paged
+// PDF that the preview prints.
 // Linked into qirtool-draw only; qirtool hands draw over to it
 // (ToolDrawExec.cpp), so that its other commands start without Qt Gui.
 
 #include "Tool.h"
 
+#include "DiagramPages.h"
 #include "PictureExport.h"
 #include "Progs.h"
 
@@ -41,9 +43,12 @@ int RunDraw(const TToolArgs &Args)
     TProgList list;
     if (const int code = LoadInputForOutput(list, Args); code != ExitOk)
         return code;
-    list.Draw(!Args.Switch); // framed unless --no-frame
+    list.Draw(!Args.Has(u"--no-frame"));
     // A file gets the format of its extension; standard output the metafile.
-    if (Args.Output.isEmpty())
+    // With --pages (checked: a .pdf file) the document the preview prints.
+    if (Args.Has(u"--pages"))
+        SaveDiagramPages(list.Picture(), DiagramShapeOf(list), DiagramPagesTitle(list.FileName()), Args.Output);
+    else if (Args.Output.isEmpty())
         WriteOutput(list.Picture().Bytes(), Args.Output);
     else
         SavePictureAs(list.Picture(), Args.Output);

@@ -29,8 +29,7 @@ int RunDraw(const TToolArgs &Args)
     QStringList args{QStringLiteral("draw")};
     if (!Args.Output.isEmpty())
         args << QStringLiteral("-o") << Args.Output;
-    if (Args.Switch)
-        args << QStringLiteral("--no-frame");
+    args << Args.Switches;
     args << QStringLiteral("--") << Args.Files;
 
     // The helper writes straight to this program's standard streams.

@@ -3,6 +3,8 @@
 //   shot_windows preview FILE.qir   the preview of a 99 x 99 set, saved to
 //                                   FILE.qir and opened from there,
 //                                   scrolled to the middle of the picture
+//   shot_windows print FILE.qir     the same set's print preview, opened
+//                                   from the preview with "Печать..."
 //   shot_windows about              the About box
 // Runs until it is ended.
 
@@ -14,6 +16,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,8 +32,8 @@ int main(int argc, char *argv[])
         form.show();
         return app.exec();
     }
-    if (mode != u"preview" || argc < 3) {
-        std::fputs("usage: shot_windows preview FILE.qir | about\n", stderr);
+    if ((mode != u"preview" && mode != u"print") || argc < 3) {
+        std::fputs("usage: shot_windows preview|print FILE.qir | about\n", stderr);
         return 2;
     }
     const QString name = QString::fromLocal8Bit(argv[2]);
@@ -52,5 +55,7 @@ int main(int argc, char *argv[])
     auto *scroll = form.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
     for (QScrollBar *bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
         bar->setValue(bar->maximum() / 2);
+    if (mode == u"print")
+        QTimer::singleShot(0, &form, [&form] { form.pmPrintClick(); });
     return app.exec();
 }

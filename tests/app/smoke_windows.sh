@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The preview of a 99 x 99 set scrolled to its middle and the About box on a
+# The preview of a 99 x 99 set scrolled to its middle, its print preview and the About box on a
 # virtual X display: each window found by its caption at its drawn size,
 # and kept as a screenshot.
 #   smoke_windows.sh SHOT_WINDOWS OUTDIR
@@ -47,4 +47,5 @@ shoot() {
 }
 
 shoot preview "$work/set99.qir" 635x566 preview "$work/set99.qir"
+shoot print "Просмотр печати: set99.qir" 820x680 print "$work/set99.qir"
 shoot about "О программе QIR!Prog" 372x206 about

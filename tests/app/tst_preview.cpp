@@ -19,6 +19,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QToolButton>
 
 #include <functional>
 
@@ -204,8 +210,10 @@ private slots:
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("PopupMenu1"));
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions().constFirst()->text(), Str::PreviewSaveAs);
+        QCOMPARE(menu->actions().at(1)->text(), Str::PreviewPrint);
+        QCOMPARE(menu->actions().at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         menu->close();
         QVERIFY(p.Dialogs.Calls.isEmpty());
     }
@@ -307,6 +315,90 @@ private slots:
         QVERIFY(question.contains("set1.emf"));
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->result(), 0);
+    }
+
+    // Ctrl+P opens Qt's print preview, in Russian, of the pages that
+    // qirtool draw --pages writes; its print button brings the printer's
+    // dialog, where a PDF file is typed and printed to, all by real events.
+    // The file goes through the one save helper, which leaves nothing else.
+    void printThroughTheDialogs()
+    {
+        TProgList list;
+        FillSet(list, 12, 99);
+        const QString qir = FDir.filePath("печать.qir");
+        list.SaveToFile(qir);
+        TPreview p(list);
+        const QString out = FDir.filePath("printed.pdf");
+
+        QString previewTitle;
+        QStringList notRussian;
+        int previewPages = 0;
+        bool printerDialog = false;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            QVERIFY(QTest::qWaitForWindowExposed(preview));
+            previewTitle = preview->windowTitle();
+            if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
+                previewPages = widget->pageCount();
+            QAction *print = nullptr;
+            for (QAction *a : preview->findChildren<QAction *>()) {
+                const QString text = a->text().remove(u'&');
+                if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))))
+                    notRussian << text;
+                if (text == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                    print = a;
+            }
+            QToolButton *button = nullptr;
+            for (QToolButton *b : preview->findChildren<QToolButton *>())
+                if (b->defaultAction() == print && print)
+                    button = b;
+            QVERIFY(button);
+            // The printer's dialog: "Печать в файл (PDF)", the file's name typed.
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                printerDialog = true;
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                auto *name = dialog->findChild<QLineEdit *>("filename");
+                QStringList edits;
+                for (const QLineEdit *e : dialog->findChildren<QLineEdit *>())
+                    edits << e->objectName();
+                QVERIFY2(name && name->isEnabled(), qPrintable(edits.join(u' ')));
+                name->selectAll();
+                QTest::keyClick(name, Qt::Key_Backspace);
+                QTest::keyClicks(name, out);
+                auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                QVERIFY(buttons);
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        p.Form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.Form));
+        QTest::keyClick(&p.Form, Qt::Key_P, Qt::ControlModifier);
+
+        QCOMPARE(previewTitle, QStringLiteral("Просмотр печати: печать.qir")); // the document's name
+        QVERIFY2(notRussian.isEmpty(), qPrintable(notRussian.join(u'|')));
+        QVERIFY(printerDialog);
+        QCOMPARE(previewPages, 3); // 12 programs of 13 lines, 5 a page
+        QVERIFY(p.Dialogs.Calls.isEmpty());
+
+        // What was printed is the paged document, page for page.
+        QProcess text;
+        text.start("pdftotext", {"-layout", out, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 3);
+        for (int n = 0; n < 3; ++n) {
+            const QString heading = pages[n].trimmed().section(u'\n', 0, 0);
+            QVERIFY2(heading.contains(QStringLiteral("печать.qir")), qPrintable(heading));
+            QVERIFY2(heading.contains(QStringLiteral("стр. %1 из 3").arg(n + 1)), qPrintable(heading));
+        }
+        QVERIFY(Entries(FDir.path()).contains("printed.pdf"));
+        QCOMPARE(Entries(FDir.path()).filter(".pdf").size(), 1); // no temporary file left
     }
 
     // The saved .emf is byte for byte what qirtool draw writes for the set.

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -53,6 +54,28 @@ inline QImage OfSvg(const QString &Svg, QString *Error)
     return Run(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"), Svg,
                                                 QStringLiteral("-o"), out},
                out, Error);
+}
+
+// Headless Chromium, a real browser, opening the SVG file as a page and
+// taking a screenshot on white, cut to the picture's size (a window too
+// small paints only part of it). As root it needs --no-sandbox; a fresh
+// profile and no network keep it to itself.
+inline QImage OfSvgInChromium(const QString &Svg, const QSize &Size, QString *Error)
+{
+    const QString out = Svg + QStringLiteral(".chromium.png");
+    const QString profile = Svg + QStringLiteral(".chromium-profile");
+    const QSize window = Size.expandedTo(QSize(800, 600));
+    const QImage shot = Run(QStringLiteral("chromium"),
+               {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+                QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile,
+                QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=1"),
+                QStringLiteral("--default-background-color=ffffffff"),
+                QStringLiteral("--window-size=%1,%2").arg(window.width()).arg(window.height()),
+                QStringLiteral("--screenshot=") + out, QUrl::fromLocalFile(Svg).toString()},
+               out, Error);
+    return shot.isNull() ? shot : shot.copy(QRect(QPoint(0, 0), Size));
 }
 
 // pdftoppm at 96 pixels per inch.

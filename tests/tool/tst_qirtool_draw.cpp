@@ -10,6 +10,7 @@
 #include "Strings.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -163,6 +164,114 @@ private slots:
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
     }
 
+    // --pages: the document the preview prints, on A4 with 10 mm margins at
+    // 0.8 of the screen's size: 897.6 x 1308.7 drawing units, so 8 steps of
+    // 96 units beside the label and 72 rows of 18 less the two of the
+    // heading; a program of 99 steps takes 13 lines, 5 of them a page.
+    void pages_data()
+    {
+        QTest::addColumn<int>("progs");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("1 program") << 1 << 8 << 1;
+        QTest::newRow("40 programs") << 40 << 99 << 8;
+        QTest::newRow("99 programs") << 99 << 99 << 20;
+        QTest::newRow("99 short programs") << 99 << 8 << 2; // 70 a page
+    }
+    void pages()
+    {
+        QFETCH(int, progs);
+        QFETCH(int, steps);
+        QFETCH(int, pages);
+        TProgList list;
+        list.NewDocument(QDate(2026, 12, 15));
+        list.Clear();
+        for (int k = 0; k < progs; ++k) {
+            auto p = std::make_unique<TProg>(steps, QByteArray("p"));
+            for (int i = 0; i < steps; ++i)
+                p->SetSteps(i, uint8_t(k * 31 + i * 7));
+            list.Add(std::move(p));
+        }
+        const QString name = QStringLiteral("набор %1.qir").arg(progs);
+        list.SaveToFile(Path(name));
+        const QString out = Path(QStringLiteral("pages%1x%2.pdf").arg(progs).arg(steps));
+        const TRun run = Run({"draw", name, "-o", out, "--pages"}, FDir.path());
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
+
+        QProcess info;
+        info.start("pdfinfo", {out});
+        QVERIFY(info.waitForFinished(60000));
+        const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(pages))), qPrintable(infoText));
+        QVERIFY2(infoText.contains("(A4)"), qPrintable(infoText));
+
+        QProcess text;
+        text.start("pdftotext", {"-layout", out, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        QStringList pageTexts = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+        if (pageTexts.last().trimmed().isEmpty())
+            pageTexts.removeLast();
+        QCOMPARE(pageTexts.size(), pages);
+        int next = 0; // the next program's label
+        const QRegularExpression symbol(QStringLiteral("=>|==|<="));
+        const QRegularExpression label(QStringLiteral("^\\s*(\\d+)\\s"));
+        for (int n = 0; n < pages; ++n) {
+            const QString &page = pageTexts[n];
+            const QString heading = page.trimmed().section(u'\n', 0, 0);
+            QVERIFY2(heading.contains(name) && heading.contains(QStringLiteral("стр. %1 из %2").arg(n + 1).arg(pages)),
+                     qPrintable(heading));
+            // The labels in order, and every program on the page whole: four
+            // symbols for each of its steps.
+            int onPage = 0;
+            for (const QString &line : page.split(u'\n').mid(1)) {
+                const QRegularExpressionMatch m = label.match(line);
+                if (m.hasMatch()) {
+                    QCOMPARE(m.captured(1).toInt(), next);
+                    ++next;
+                    ++onPage;
+                }
+            }
+            QVERIFY2(onPage > 0, qPrintable(page));
+            QCOMPARE(int(page.count(symbol)), 4 * steps * onPage);
+        }
+        QCOMPARE(next, progs);
+
+        // The pages are rasterised as the picture's cells: the first page's
+        // first line shows program 0's label and its first steps.
+        QString error;
+        const QImage first = PictureRaster::Run("pdftoppm", {"-r", "96", "-png", "-f", "1", "-l", "1", "-singlefile",
+                                                              out, out + ".p1"},
+                                                out + ".p1.png", &error);
+        QVERIFY2(!first.isNull(), qPrintable(error));
+        QCOMPARE(first.size(), QSize(794, 1123)); // A4 at 96 pixels per inch
+        // The first cell's outline: 10 mm in (37.8 pixels), then the label's
+        // column and the heading's two rows at 0.8 pixels a unit; looked at
+        // through the space after its first symbol, below the heading's rule.
+        int lines = 0;
+        for (int y = 62; y < 81; ++y) // the next line starts at 81.8
+            lines += qGray(first.pixel(133, y)) < 160 && qGray(first.pixel(133, y - 1)) >= 160;
+        QCOMPARE(lines, 2); // its top and bottom
+    }
+
+    void pagesOnlyAsPdf_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no -o") << QStringList{"draw", "a.qir", "--pages"};
+        QTest::newRow("an svg") << QStringList{"draw", "a.qir", "--pages", "-o", "a.svg"};
+    }
+    void pagesOnlyAsPdf()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(FQir, dir.filePath("a.qir")));
+        const TRun run = Run(args, dir.path());
+        QCOMPARE(run.Code, 2);
+        QCOMPARE(run.Out, QByteArray());
+        QCOMPARE(run.Err, Msg(Str::ToolDrawPagesNeedsPdf) + Msg(Str::ToolSeeHelp));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.qir"}));
+    }
+
     // Without -o the file goes to standard output; no display is needed,
     // whatever platform the environment asks for.
     void toStandardOutputWithoutDisplay()
@@ -231,9 +340,12 @@ private slots:
         QCOMPARE(run.Code, 1);
         QCOMPARE(run.Err, Msg(Format(Str::FileFormatError1, {bad})));
 
-        for (const char *ext : {"emf", "svg", "pdf", "png"}) {
+        for (const char *ext : {"emf", "svg", "pdf", "png", "pages.pdf"}) {
             const QString noFolder = dir.filePath(QStringLiteral("no/such/folder.") + ext);
-            run = Run({"draw", FQir, "-o", noFolder}, dir.path());
+            QStringList args{"draw", FQir, "-o", noFolder};
+            if (QByteArray(ext) == "pages.pdf")
+                args << "--pages";
+            run = Run(args, dir.path());
             QCOMPARE(run.Code, 2);
             const QString prefix = Msg(Format(Str::PictureFileError, {noFolder, QString()})).chopped(1);
             QVERIFY2(run.Err.startsWith(prefix) && run.Err.count(u'\n') == 1, qPrintable(run.Err));
