@@ -7,6 +7,7 @@
 #include "DrawGrid.h"
 #include "UfrmMain.h"
 
+#include "TestHelpers.h"
 #include "TestSets.h"
 
 #include <QDialog>

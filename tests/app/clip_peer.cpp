@@ -28,8 +28,7 @@ int Fail(const char *What)
 
 bool Activate(TEditor &Ed)
 {
-    Ed.Form->activateWindow();
-    return QTest::qWaitForWindowActive(Ed.Form.get(), 30000);
+    return ActivateWindow(Ed.Form.get(), 30000);
 }
 
 void Key(TDrawGrid *Grid, int Key)

@@ -21,8 +21,7 @@ namespace {
 struct TClipEditor : TEditor {
     TClipEditor()
     {
-        Form->activateWindow();
-        if (!QTest::qWaitForWindowActive(Form.get()))
+        if (!ActivateWindow(Form.get()))
             qWarning("window not active");
     }
     QUndoStack &Stack() const { return Form->Document().UndoStack(); }

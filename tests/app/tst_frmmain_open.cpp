@@ -26,14 +26,6 @@ void MakeSet(TProgList &List)
     SetProgs(List, TwoProgs);
 }
 
-QString WriteFile(const QString &FileName, const QByteArray &Data)
-{
-    QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size())
-        qWarning("cannot write %s", qPrintable(FileName));
-    return FileName;
-}
-
 // Drags the file over the widget and drops it there, as a file manager
 // does; returns whether the widget took the drag.
 bool Drop(QWidget *Target, const QString &FileName)
@@ -170,8 +162,7 @@ private slots:
 
         TEditor ed;
         ed.Form->FileDoLoad(opened);
-        ed.Form->ProgList()->Progs(0)->SetSteps(0, 0xFF);
-        ed.Form->SetModified(true);
+        ed.Form->Document().InsertSteps(0, 0, {0xFF});
         ed.Dialogs.Answers = {TAnswer::No};
         QVERIFY(Drop(ed.Form.get(), foreign));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "warning"}));
@@ -180,6 +171,7 @@ private slots:
                         {foreign, Format(Str::ImportNoLine, {Format(Str::GenCreatedBy, {Str::AppTitle})})}));
         QCOMPARE(ed.Form->FileName(), opened);
         QCOMPARE(ed.Form->ProgList()->Progs(0)->Steps(0), 0xFF);
+        QCOMPARE(ed.Form->Document().UndoStack().count(), 1);
         QVERIFY(ed.Form->Modified());
 
         ed.Dialogs.Calls.clear();
