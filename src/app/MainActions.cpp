@@ -22,6 +22,15 @@ template <class TObject> void Run(QAction *Action, TObject *Object, void (TObjec
     QObject::connect(Action, &QAction::triggered, Object, [Object, Handler] { RunCommand([&] { (Object->*Handler)(); }); });
 }
 
+// The desktop's keys for a command, and Extra where the desktop has not got it.
+QList<QKeySequence> KeysWith(QKeySequence::StandardKey Key, const QKeySequence &Extra)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(Key);
+    if (!keys.contains(Extra))
+        keys << Extra;
+    return keys;
+}
+
 // Only while that grid has the focus, so the other grid and the name
 // editor keep their keys.
 void GridKeys(QAction *Action, TDrawGrid *Grid, const QList<QKeySequence> &Keys)
@@ -125,10 +134,7 @@ TMainActions::TMainActions(TfrmMain &Form, Ui::TfrmMain &Ui, TProgDocument &Doc,
     // editor, which have their own; Ctrl+Y also redoes, as users of other
     // systems expect.
     actUndo->setShortcuts(QKeySequence::Undo);
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
-        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
-    actRedo->setShortcuts(redoKeys);
+    actRedo->setShortcuts(KeysWith(QKeySequence::Redo, Qt::CTRL | Qt::Key_Y));
     Form.addActions({actUndo, actRedo});
     FollowHistory(Doc);
 
@@ -152,8 +158,9 @@ void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui)
     Ui.btnFileNew->setShortcuts(QKeySequence::New);
     Ui.btnFileOpen->setShortcuts(QKeySequence::Open);
     Ui.btnFileSave->setShortcuts(QKeySequence::Save);
-    Ui.btnFileSaveAs->setShortcuts(QKeySequence::SaveAs);
-    Ui.btnExit->setShortcuts(QKeySequence::Quit);
+    // Not every desktop names a key for Save As and Exit; these are the usual.
+    Ui.btnFileSaveAs->setShortcuts(KeysWith(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Ui.btnExit->setShortcuts(KeysWith(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
 }
 
 void TMainActions::FollowHistory(TProgDocument &Doc)

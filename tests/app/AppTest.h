@@ -7,7 +7,6 @@
 #include "DrawGrid.h"
 #include "UfrmMain.h"
 
-#include "TestHelpers.h"
 #include "TestSets.h"
 
 #include <QDialog>

@@ -9,6 +9,7 @@
 //                                  clipboard's formats; exit 1 on any warning
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "ProgDocument.h"
 

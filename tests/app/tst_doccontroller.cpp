@@ -5,6 +5,7 @@
 // it, by real clicks and keys in the main window.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "DocController.h"
 #include "Format.h"
@@ -59,7 +60,8 @@ private slots:
         if (modified)
             doc.InsertSteps(0, 0, {0x80});
         const QString name = doc.FileName();
-        dialogs.Answers = {answer};
+        if (modified)
+            dialogs.Answers = {answer};
         if (saveAs == "cancel")
             dialogs.Files = {std::nullopt};
         else if (saveAs == "fail")
@@ -99,6 +101,8 @@ private slots:
             QTest::newRow(qPrintable(QString::fromLatin1(caller) + ", Cancel")) << caller << TAnswer::Cancel;
             QTest::newRow(qPrintable(QString::fromLatin1(caller) + ", No")) << caller << TAnswer::No;
         }
+        // The save fails: the error is shown and the window stays open.
+        QTest::newRow("close box, Yes, save fails") << "close box" << TAnswer::Yes;
     }
 
     void callers()
@@ -127,6 +131,10 @@ private slots:
         } else if (caller == "Exit") {
             ed.Click("btnExit");
         } else if (caller == "close box") {
+            if (answer == TAnswer::Yes) {
+                ed.Dialogs.Files = {dir.path()}; // a folder cannot be written as a file
+                asked << "saveas" << "error";
+            }
             ed.Form->close();
         } else {
             // The reader's warning, then New's question about the document as it was.

@@ -3,6 +3,7 @@
 // file dialog answered by the test.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "Ansi.h"
 #include "Format.h"

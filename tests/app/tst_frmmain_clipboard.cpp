@@ -4,6 +4,7 @@
 // program of a varied set through the clipboard's text and back.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "Format.h"
 #include "ProgDocument.h"

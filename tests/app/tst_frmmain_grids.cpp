@@ -249,8 +249,11 @@ private slots:
             return out;
         };
         const auto selected = [&] { return std::pair{g->SelFirst(), g->SelLast()}; };
-        const QString prefix = steps ? QStringLiteral("btn%1Step") : QStringLiteral("btn%1Prog");
-        const auto click = [&](const char *what) { ed.Click(qPrintable(prefix.arg(QLatin1String(what)))); };
+        const QString item = steps ? QStringLiteral("Step") : QStringLiteral("Prog");
+        const auto click = [&](const char *what) {
+            const QString w = QLatin1String(what);
+            ed.Click(qPrintable(w.startsWith(u'M') ? "btn" + item + w : "btn" + w + item));
+        };
         QUndoStack &stack = ed.Form->Document().UndoStack();
 
         TEditor::ClickCell(g, 1, 2);

@@ -3,9 +3,11 @@
 // file dialogs of an untitled document start in.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "Ansi.h"
 #include "Format.h"
+#include "ProgDocument.h"
 #include "Progs.h"
 #include "Strings.h"
 
@@ -201,7 +203,14 @@ private slots:
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
         TEditor ed;
-        QCOMPARE(ed.Form->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        // What the frame gets is the drawn icon itself, at each size.
+        for (int size : {16, 32, 256}) {
+            const QImage drawn(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
+            QVERIFY(!drawn.isNull());
+            const auto premultiplied = QImage::Format_ARGB32_Premultiplied;
+            QCOMPARE(ed.Form->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(premultiplied),
+                     drawn.convertToFormat(premultiplied));
+        }
     }
 
     // The executable's folder while it can be written to, else the user's

@@ -4,6 +4,7 @@
 // keyboard alone and the grids' context menus.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "Format.h"
 #include "ProgDocument.h"
@@ -458,7 +459,8 @@ private slots:
             ed.Dialogs.Files = {std::nullopt};
             ed.Dialogs.Answers = {TAnswer::Cancel};
             Press(k.Key, k.Mods);
-            QCOMPARE(ed.Dialogs.Kinds(), k.Asked);
+            QVERIFY2(ed.Dialogs.Kinds() == k.Asked,
+                     qPrintable(QKeySequence(k.Key | k.Mods).toString() + ": " + ed.Dialogs.Kinds().join(',')));
         }
         QVERIFY(ed.Form->isVisible());
         QCOMPARE(ed.Names().size(), 3);

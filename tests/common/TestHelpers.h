@@ -53,6 +53,9 @@ inline TRun Run(const QString &Program, const QStringList &Args, const QString &
     return r;
 }
 
+#ifdef QT_WIDGETS_LIB
+#include <QWidget>
+
 // Makes Window the active window, as a click on it would, for keys that
 // only an active window gets (shortcuts); false when the platform would not.
 inline bool ActivateWindow(QWidget *Window, int Timeout = 5000)
@@ -60,3 +63,4 @@ inline bool ActivateWindow(QWidget *Window, int Timeout = 5000)
     Window->activateWindow();
     return QTest::qWaitForWindowActive(Window, Timeout);
 }
+#endif

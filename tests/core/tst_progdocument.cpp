@@ -227,7 +227,7 @@ private slots:
         doc.UndoStack().undo();
         QCOMPARE(doc.ProgList().Progs(0)->StepBytes(), std::vector<uint8_t>({1, 2, 3, 4, 5}));
         QCOMPARE(Place(shown.takeFirst()), TEditPlace({0, 1, 1, 3}));
-        QCOMPARE(doc.UndoStack().count(), 2);
+        QCOMPARE(doc.UndoStack().count(), 1); // one edit each; the undone one gave way
     }
 
     // The editor's limits, kept by the document: each refusal is the
@@ -295,9 +295,9 @@ private slots:
         TProgDocument doc;
         Load(doc, dir, progs(98, 98));
         QCOMPARE(doc.InsertProgs(0, MakeProgs({{"x", {0}}})), QString());
-        QCOMPARE(doc.InsertSteps(0, 0, {0}), QString());
+        QCOMPARE(doc.InsertSteps(1, 0, {0}), QString());
         QCOMPARE(doc.ProgList().Count(), 99);
-        QCOMPARE(doc.ProgList().Progs(0)->StepCount(), 99);
+        QCOMPARE(doc.ProgList().Progs(1)->StepCount(), 99);
     }
 
     // A name handed over unchanged marks the document but is no edit.
