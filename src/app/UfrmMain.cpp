@@ -151,6 +151,7 @@ TfrmMain::~TfrmMain()
     // The document tells no one any more, and the grids go before it, so
     // that an editor closed on the way out cannot reach it.
     FDocument->disconnect();
+    ui->memSrc->viewport()->removeEventFilter(this);
     delete centralWidget();
 }
 

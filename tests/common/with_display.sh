@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a command on a virtual X display of its own, 1024 x 768 at 24 bits.
 # The X server picks a free display number itself and reports it (-displayfd),
-# so several runs started at the same time never take the same one.
+# so several runs started at the same time never take the same one. It
+# never resets between clients, so a program started after another has
+# ended finds it there.
 #   with_display.sh COMMAND ARGS...
 set -euo pipefail
 
@@ -14,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$numfile" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 1 300); do # up to 30 s on a loaded machine
   [ -s "$numfile" ] && break
