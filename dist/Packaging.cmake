@@ -28,10 +28,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # labels); the faces the windows and the diagram name, Arial and Courier
 # New, which fontconfig maps to their metric twins Liberation Sans and
 # Liberation Mono; and DejaVu Sans, the "Sans Serif" of Qt's message boxes
-# (with Liberation alone, fontconfig gives them Liberation Mono). The
-# platform plugins (xcb for the editor, offscreen for qirtool-draw) come
+# (with Liberation alone, fontconfig gives them Liberation Mono); and
+# libXcursor, which Qt's X platform loads for the desktop's cursor theme;
+# and the hicolor icon theme, where the package's own icons go and whose
+# index Qt reads when a message box looks for its standard icon.
+# The platform plugins (xcb for the editor, offscreen for qirtool-draw) come
 # with libqt6gui6, which the programs link.
 # scripts/check_runtime_deps.sh checks the list on the installed package.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core, libxcursor1, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -33,7 +33,7 @@ grep -qxF ./usr/bin/qirtool-draw <<<"$contents" && fail "the drawing helper is o
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for d in libqt6core6 libqt6gui6 libqt6widgets6 libuemf0 libc6 libstdc++6 qt6-translations-l10n fonts-liberation fonts-dejavu-core; do
+for d in libqt6core6 libqt6gui6 libqt6widgets6 libuemf0 libc6 libstdc++6 qt6-translations-l10n fonts-liberation fonts-dejavu-core libxcursor1 hicolor-icon-theme; do
   grep -qxF "$d" <<<"$names" || fail "no dependency on $d"
 done
 
@@ -66,15 +66,16 @@ work=$(mktemp -d)
   || fail "installed qirtool"
 
 # Every file the programs open comes from a package they depend on. The
-# editor runs until stopped (by check_runtime_deps.sh after a few seconds):
-# with a header, which it imports into a modified document, on the
-# offscreen platform and, where a virtual X display can be had, on X.
+# editor runs until stopped (by check_runtime_deps.sh after some seconds)
+# with a header, which it imports into a modified document: on the
+# offscreen platform, and on a virtual X display, where Ctrl+Q then brings
+# up the save-changes question with Qt's buttons.
 echo "== files opened at run time"
 here=$(dirname "$0")
 "$here/check_runtime_deps.sh" qirprog 8 qirprog -platform offscreen "$work/qir_prog.h"
-if command -v xvfb-run >/dev/null; then
-  xvfb-run -a "$here/check_runtime_deps.sh" qirprog 8 qirprog -platform xcb "$work/qir_prog.h"
-fi
+question='xdotool search --sync --name "^QIR!Prog - " windowfocus --sync key ctrl+q
+          xdotool search --sync --name "^QIR!Prog\$" >/dev/null'
+xvfb-run -a "$here/check_runtime_deps.sh" --drive "$question" qirprog 20 qirprog -platform xcb "$work/qir_prog.h"
 "$here/check_runtime_deps.sh" qirprog 60 qirtool draw "$work/set.qir" -o "$work/set.png"
 rm -rf "$work"
 

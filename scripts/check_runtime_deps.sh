@@ -4,16 +4,24 @@
 # file it opens belongs to the package, to its dependencies (recursively) or
 # to the essential set: what dpkg-shlibdeps cannot see (translations, fonts,
 # plugins) must be in the package's Depends too.
-#   scripts/check_runtime_deps.sh PACKAGE SECONDS COMMAND [ARGS...]
+#   scripts/check_runtime_deps.sh [--drive SHELL_COMMAND] PACKAGE SECONDS COMMAND [ARGS...]
 # The command runs in an empty folder with an empty home; after SECONDS it
 # gets SIGTERM (a window that would run on), which counts as a normal end.
+# A driver (e.g. xdotool pressing keys in the window) runs beside it,
+# untraced, and must succeed within SECONDS.
 # Not counted: the home, temporary and kernel folders; files of no package
 # (caches, /etc/localtime); what is read only where present: fontconfig's
 # configuration folders, which hold a file of every installed font package
-# and are read whole, and glibc's table of locale aliases; and shared
+# and are read whole, glibc's table of locale aliases, and the cursor theme
+# the desktop chose (on X, through libXcursor); and shared
 # objects that are only read, not loaded (Qt opens every plugin of a kind
 # for its metadata, also those it never loads).
 set -euo pipefail
+drive=
+if [ "${1:-}" = --drive ]; then
+  drive=$2
+  shift 2
+fi
 pkg=$1 seconds=$2
 shift 2
 fail() { echo "FAIL: $*"; exit 1; }
@@ -25,10 +33,19 @@ mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 trace=$work/trace
 
+driver=
+if [ -n "$drive" ]; then
+  timeout "$seconds" bash -c "$drive" >"$work/drive.log" 2>&1 &
+  driver=$!
+fi
 status=0
 (cd "$work/run" && HOME=$work/home XDG_RUNTIME_DIR=$work/run \
    strace -f -qq -y -o "$trace" -e trace=openat,mmap timeout -s TERM "$seconds" "$@") || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || fail "$* ended with status $status"
+if [ -n "$driver" ] && ! wait "$driver"; then
+  cat "$work/drive.log"
+  fail "the driver did not finish: $drive"
+fi
 
 # Files opened successfully, not as folders: the path as asked for (made
 # absolute with the folder the call names), and shared objects mapped
@@ -50,6 +67,7 @@ while IFS= read -r f; do
   case $f in
     "$work"/* | /tmp/* | /proc/* | /sys/* | /dev/* | /run/* | "${TMPDIR:-/tmp}"/*) continue ;;
     /etc/fonts/* | /usr/share/fontconfig/* | /usr/share/locale/locale.alias) continue ;;
+    /usr/share/icons/default/* | /usr/share/icons/*/cursors/*) continue ;;
   esac
   [ -f "$f" ] || continue
   if [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" = '177ELF' ] && ! grep -qxF "$(readlink -f "$f")" <<<"$loaded"; then

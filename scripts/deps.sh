@@ -9,7 +9,7 @@ run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools q
 test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils imagemagick emf2svg librsvg2-bin
            poppler-utils libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
-           dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev strace appstream)
+           dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev strace appstream xdotool)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
