@@ -72,10 +72,10 @@ work=$(mktemp -d)
 # up the save-changes question with Qt's buttons.
 echo "== files opened at run time"
 here=$(dirname "$0")
-"$here/check_runtime_deps.sh" qirprog 8 qirprog -platform offscreen "$work/qir_prog.h"
+"$here/check_runtime_deps.sh" qirprog 10 qirprog -platform offscreen "$work/qir_prog.h"
 question='xdotool search --sync --name "^QIR!Prog - " windowfocus --sync key ctrl+q
           xdotool search --sync --name "^QIR!Prog\$" >/dev/null'
-xvfb-run -a "$here/check_runtime_deps.sh" --drive "$question" qirprog 20 qirprog -platform xcb "$work/qir_prog.h"
+xvfb-run -a "$here/check_runtime_deps.sh" --drive "$question" qirprog 30 qirprog -platform xcb "$work/qir_prog.h"
 "$here/check_runtime_deps.sh" qirprog 60 qirtool draw "$work/set.qir" -o "$work/set.png"
 rm -rf "$work"
 
