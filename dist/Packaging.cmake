@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package (cpack -G DEB in the build folder): everything that
 # "cmake --install" puts in place, under /usr, with its dependencies found
 # by dpkg-shlibdeps from the programs themselves.

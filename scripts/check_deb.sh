@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the Debian package in a build folder and checks it: its contents and
 # dependencies (dpkg-deb), the AppStream data and menu entry
 # (appstreamcli), lintian without any warning, and, as root on a machine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that QIR!Prog needs, only when some are missing.
 #   scripts/deps.sh run    what building and starting the editor needs
 #   scripts/deps.sh test   that plus the compilers, simulator and readers the tests use

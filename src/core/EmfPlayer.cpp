@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing a picture's records onto a QPainter.
 
 #include "EmfShared.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subcommand draw in qirtool: the job goes, already checked, to
 // qirtool-draw, which is built from the same sources with the diagram code
 // and Qt Gui. Its output and exit code are the command's own.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed tree as the desktop sees it: "cmake --install" into a
 # temporary prefix, the menu entry checked by desktop-file-validate and,
 # with the AppStream data, by appstreamcli; with that prefix as the only XDG

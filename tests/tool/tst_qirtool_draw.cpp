@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qirtool draw from the outside: the real binary on real .qir files; the
 // .emf it writes is the picture the core records, read back by libuemf and
 // emf2svg. Bad arguments and bad files give one message and write nothing.
