@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // main() of the benchmarks that need Qt Gui: fonts and windows come from an
 // application object on the offscreen platform, so no display is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Waiting for the screen: a benchmark's step ends when the widgets it
 // changes have been painted again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Windows-1251 conversion: a program name as every painted name cell and
 // every rename converts it, and a whole generated pane as "Сохранить код"
 // writes it; beside them the converter of the run time's codec opened per

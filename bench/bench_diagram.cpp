@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The step diagram of the editor's largest set, 99 programs of 99 steps:
 // recording it, recording and saving it as the preview's "save as" does,
 // and one repaint of the preview window (635 x 566) from the recording;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interactions people repeat in the editor, each until the screen shows
 // the result: a Ctrl+click on a channel of a 99-step program until its cell
 // is repainted, selecting another program of a 99 x 99 set until both grids

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving and reading the largest sets: the editor's 99 x 99 with 28-letter
 // Cyrillic names, and the file format's 255 x 255. Saving includes what
 // makes it safe: the temporary file, the flush to disk and the rename.

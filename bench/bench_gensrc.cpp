@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generator on the largest sets: the editor's 99 x 99 with 28-letter
 // Cyrillic names, and the file format's 255 x 255.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the edit history costs: the heap that 10,000 edits keep on the undo
 // stack of a 99 x 99 document (each command holds only what it changed),
 // and undoing and redoing all of them.

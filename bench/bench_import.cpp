@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header-file reader on the headers of the largest sets: the editor's
 // 99 x 99 and the file format's 255 x 255; and on crafted headers at the
 // reader's size limit (16 MB), each of which must be answered, read or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scrolling the preview of the editor's largest set (99 x 99, a picture of
 // 9696 x 1818) in its window of 635 x 566, each step until the picture is
 // painted again: a wheel notch (three lines) and a page, across and down,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # "qirtool gen" on the largest set the file format allows (255 programs of 255
 # steps) side by side with "xxd -i" on the same 65,025 step bytes. Runs are
 # alternated (order swapped every round); the medians of the whole runs,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Start-up to the first painted window: the editor beside a bare Qt main
 # window, on the offscreen platform and on a virtual X display; wall time
 # with hyperfine, then the CPU time (user + system) of the two alternated

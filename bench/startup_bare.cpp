@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor for start-up: a bare Qt main window, ended by its first paint.
 
 #include "FirstPaintQuit.h"

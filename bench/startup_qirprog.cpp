@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's start-up as in its main routine, ended by the first paint of
 // the main window, for timing start-up to the first painted window.
 

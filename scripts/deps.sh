@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that QIR!Prog needs, only when some are missing.
 #   scripts/deps.sh run    what building and starting the editor needs
 #   scripts/deps.sh test   that plus the compilers, simulator and readers the tests use
@@ -9,7 +10,7 @@ run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools l
 test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils imagemagick emf2svg librsvg2-bin
            poppler-utils libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
-           dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev chromium)
+           dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev chromium strace appstream xdotool)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")

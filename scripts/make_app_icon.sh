@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Renders the application icon (dist/icons/qirprog.svg) at the sizes the
 # desktop's icon theme looks for, into dist/icons/NxN/qirprog.png.
 #   scripts/make_app_icon.sh      (needs rsvg-convert: librsvg2-bin)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draws the editor's 16x16 toolbar and speed-button pictures.
 
 Each picture is a 16x16 character map; every character names a palette

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds QIR!Prog and runs every test: once with warnings as errors, then
 # the Debian package made and checked, fuzzing of the readers of outside
 # input (.qir files, the clipboard's text and bytes, header files), then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Fixed-position controls that follow their parent's edges: each child of
 // Parent with a dynamic property "anchors" ("left,top,right,bottom", any

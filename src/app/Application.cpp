@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "Application.h"
 
 #include "Dialogs.h"
@@ -15,6 +16,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), F
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
     setWindowIcon(icon);
+    // The menu entry's name, by which a Wayland desktop ties the windows to it.
+    setDesktopFileName(QStringLiteral(QIR_APP_ID));
 
     // Qt's own dialogs, buttons and context menus speak the editor's
     // language, whatever the locale. Without the catalogue they stay in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The application object and its default error box: whatever a command
 // raises is shown as a message box with the error's message, and the run

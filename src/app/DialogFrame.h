@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the editor's modal dialogs share: the face the layout was drawn
 // with, a fixed frame, and labels that take the size of their text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The questions the editor asks and the files it asks for go through this
 // one interface, so that tests can answer them without a modal window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A grid over an item model: a fixed header row (row 0) and a fixed number
 // column (column 0) around the model's cells, every cell drawn by the

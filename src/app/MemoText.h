@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The text of multi-line boxes, as lines or as a whole. Line breaks are
 // "\n" inside the box whatever they were outside, and a no-break space

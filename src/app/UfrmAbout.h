@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The About box: title, version, rights, the maker's links and the
 // machine's physical memory, mostly painted onto the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The source-generation settings dialog: the header and footer lines and
 // the two declaration templates of the program set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The editor's one main window: the form, its frame (toolbar, status bar,
 // group boxes, source pane), texts and hints, and the window's events.

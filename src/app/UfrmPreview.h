@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The preview window: the step diagram of the program set in a scrolling
 // window, saved and printed from the picture's context menu.

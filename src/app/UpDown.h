@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A one-line edit box with its up-down spinner attached. Any text may be
 // typed; the position follows the text when the text is a whole number in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The document's single-byte code page. Program names and the comment are
 // kept as bytes in Windows-1251 and converted only where they meet the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recording of a picture through TEmfCanvas: libuemf records, text
 // measured with the platform's fonts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An enhanced metafile (EMF) picture: recorded once through TEmfCanvas, then
 // played onto a QPainter or written to a .emf file. Playing reads the very

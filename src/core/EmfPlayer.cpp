@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Walking a picture's records, and playing them onto a QPainter.
 
 #include "EmfRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the recorder (EmfCanvas.cpp) and the player (EmfPlayer.cpp) share:
 // record fields and the platform font of a logical font. Not part of the

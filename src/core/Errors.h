@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Exceptions raised by the core. Each carries the message the user sees,
 // in the words of the run time ("Range check error", the file errors, ...).

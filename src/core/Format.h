@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // printf-style formatting of templates with the run time's rules:
 // %[index:][-][width][.prec]type with types d, u, x (integers) and s (text),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The step diagram in the formats other programs open: besides the
 // enhanced metafile itself, SVG, PDF and PNG, each drawn by playing the

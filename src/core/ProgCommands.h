@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The undoable edits of a program set, one class per kind. Each holds only
 // what it changes (removed programs and steps while they are out of the

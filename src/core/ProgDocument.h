@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The document being edited: the program set, its file name and the
 // history of its edits. The set changes only here: every edit is an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The program-set model: step bytes, programs, the program set and the
 // document header, with the file reader and writer and the generator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The clipboard's two forms of a copy.
 //
 // Private bytes (ClipMimeType), the .qir file's program blocks behind a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Copy and paste of steps and programs: what a copy holds (TClip), its two
 // clipboard forms, and the limits a paste must keep. No clipboard here: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The step diagram: one row per program, one outlined cell per step showing
 // the four channel symbols, coloured by the highest-numbered channel that
 // moves. Recorded into the set's enhanced metafile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .qir file: a 256-byte header, then per program a 32-byte record, its
 // step bytes and one 0x0D byte.
 

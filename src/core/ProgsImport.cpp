@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header-file reader: the set back from a qir_prog.h that GenSrc wrote.
 // The header and footer lines and the two declaration templates are the
 // user's, so the reader anchors on what the generator always writes: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The readable notation of steps and program names, shared by qirtool's
 // listing and the clipboard's text, so that a step reads the same wherever

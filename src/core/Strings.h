@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The string table: every text the user sees, in one place.
 // Templates are printf-style and go through Format().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // qirtool: the subcommand table, argument parsing and the shared helpers.
 // A subcommand is one Run* function and one row in the table (Tool.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subcommands new, gen, check, dump and import.
 
 #include "Tool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subcommand draw: the step diagram of a program-set file as an
 // enhanced metafile (or SVG, PDF, PNG by the output's extension), the same
 // picture the preview window shows and saves, or with --pages the paged

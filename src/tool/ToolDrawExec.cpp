@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subcommand draw in qirtool: the job goes, already checked, to
-// qirtool-draw beside this program, which is built from the same sources
-// with the diagram code and Qt Gui. Its output and exit code are the
-// command's own.
+// qirtool-draw, which is built from the same sources with the diagram code
+// and Qt Gui. Its output and exit code are the command's own.
 
 #include "Tool.h"
 
@@ -15,6 +15,23 @@
 
 #include <cerrno>
 
+namespace {
+
+// In a build folder, or where the two were copied together, the helper is
+// beside this program; installed, it lives in the package's folder of
+// helpers (QIR_DRAW_HELPER_DIR, relative to this program's folder), off the
+// users' PATH. When it is in neither place, the installed one is named.
+QString DrawHelperPath(const QString &ProgramDir)
+{
+    const QDir dir(ProgramDir);
+    const QString beside = dir.filePath(QStringLiteral(QIR_DRAW_HELPER));
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return QDir::cleanPath(dir.filePath(QStringLiteral(QIR_DRAW_HELPER_DIR "/" QIR_DRAW_HELPER)));
+}
+
+} // namespace
+
 int RunDraw(const TToolArgs &Args)
 {
     // Only this command makes an application object: it is what knows the
@@ -23,8 +40,7 @@ int RunDraw(const TToolArgs &Args)
     int argc = 1;
     char *argv[] = {ToolProgramName, nullptr};
     QCoreApplication app(argc, argv);
-    const QString helper =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QIR_DRAW_HELPER));
+    const QString helper = DrawHelperPath(QCoreApplication::applicationDirPath());
 
     QStringList args{QStringLiteral("draw")};
     if (!Args.Output.isEmpty())

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dump listing: the header fields, then every program with one line per
 // step, so that a line-based diff of two listings shows what changed. Steps
 // and programs are written in the notation the clipboard's text uses.

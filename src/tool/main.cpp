@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qirtool: new, gen, check, dump, draw and import of program-set files from the command line.
 
 #include "Tool.h"

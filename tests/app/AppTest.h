@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the editor's tests share: dialogs answered by the test, the main
 // window under test, and a main() with the editor's own application object.

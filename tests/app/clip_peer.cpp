@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One of two editors in separate processes sharing the desktop's clipboard,
 // driven by real mouse and key events as a user would drive them:
 //   clip_peer copy SET.qir READY   writes SET.qir, selects programs 1 to 3 and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Copy in one editor process, paste in another, on one virtual X display:
 # the steps arrive exactly, through the private clipboard type.
 #   clip_two_editors.sh CLIP_PEER QIRTOOL WORKDIR

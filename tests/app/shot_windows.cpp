@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shows one of the editor's secondary windows the way a user sees it, for
 // the screenshots of smoke_windows.sh:
 //   shot_windows preview FILE.qir   the preview of a 99 x 99 set, saved to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Starts the real editor on a virtual X display, waits for its window,
 # checks its title and size and keeps a screenshot; then starts it again
 # with a file on the command line (after one of Qt's own options) and waits

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The preview of a 99 x 99 set scrolled to its middle, its print preview and the About box on a
 # virtual X display: each window found by its caption at its drawn size,
 # and kept as a screenshot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The About box: caption, layout, what it paints, the memory figure in the
 // locale's grouping, links underlined only under the mouse and opened by
 // the desktop, a missing address left out.

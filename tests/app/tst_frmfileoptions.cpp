@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file properties dialog driven by real keys and clicks: what it shows,
 // what OK stores, and headers whose date the picker cannot show.
 

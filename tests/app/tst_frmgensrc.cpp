@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "Создать" with the generation settings dialog, and "Сохранить код": the
 // dialog driven by real keys and clicks, files in a temporary folder, the
 // file dialog answered by the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Selections, copy, cut, paste and duplicate in the main window, driven by
 // real mouse and key events: what reaches the clipboard, where it goes back
 // in, one edit per command, the limits, typed and malformed text, and every

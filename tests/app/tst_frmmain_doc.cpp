@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // New, Open, Save and Save As of the main window through every branch of
 // the save-changes question, with real files in a temporary folder and the
 // dialogs answered by the test.

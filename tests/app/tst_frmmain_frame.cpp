@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame of the main window: start state, layout and resizing, toolbar,
 // hints in the status bar, the real dialogs' settings and the error box.
 

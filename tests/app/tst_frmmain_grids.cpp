@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs grid and the steps grid of the main window, driven by real
 // mouse and key events: Ctrl+click on channels, in-place renaming, and the
 // speed buttons at their limits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening from outside: a file named on the command line, a file dropped on
 // the window (a program-set file or a generated header), and the folder the
 // file dialogs of an untitled document start in.

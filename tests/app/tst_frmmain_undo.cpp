@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo in the main window, driven by real mouse and key events: a
 // long random run of every kind of edit undone and redone to the byte of
 // the saved file, the modified mark, fresh histories, refusals, editing by

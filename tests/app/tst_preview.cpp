@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The preview window: opened from the toolbar, drawn anew each time, the
 // picture at (-2, -2) in a scroll box, its context menu and the save dialog,
 // the saved files (the .emf byte for byte what qirtool draw writes, the

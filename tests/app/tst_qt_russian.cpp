@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Qt's own dialogs, buttons and menus speak Russian whatever the locale
 // (the tests run in the C locale): the save-changes question, the file
 // dialog with its overwrite prompt, the source pane's context menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Program sets for the tests and benchmarks, built one way everywhere:
 // name the programs and their steps, or ask for a large varied set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Reading a written .emf file back with readers that are not ours:
 // libuemf's record structures and safety checks for the records, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The diagram's SVG, PDF and PNG files rasterised by readers that are not
 // ours (rsvg-convert, poppler's pdftoppm, ImageMagick), then compared cell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Program blocks of the .qir layout, built byte by byte for the tests,
 // apart from the writer they check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows-1251 table against ICU's converter, byte by byte and
 // character by character, and the composing of text that enters the document.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Copies of steps and programs on the clipboard: both forms read back what
 // was written, text is read as people type it, every malformed input is
 // refused with its own message, and pastes keep the editor's limits.

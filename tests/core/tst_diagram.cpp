@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The step diagram, read back from the written .emf file by libuemf's record
 // structures and by emf2svg, and played onto an image.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The diagram as SVG, PDF and PNG: each file read back by a reader that is
 // not ours and compared, cell by cell, with the picture the preview plays.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .qir reader and writer: the layout to the byte, every way a file is
 // rejected, and saves that fail without harming the file already there.
 

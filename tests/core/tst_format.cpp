@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The template formatter: the fixed templates and user-edited ones.
 
 #include "Errors.h"

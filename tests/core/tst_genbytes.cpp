@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header file's bytes made directly (GenSrcFileBytes) against the pane's
 // lines saved as a file (HeaderFileBytes of GenSrc): the same bytes for every
 // name, comment, setting and size.

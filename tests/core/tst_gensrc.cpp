@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header generator: both worked examples to the character, its edge
 // cases, and the hostile names and templates it must survive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header-file reader: generated headers of held and random sets come
 // back as the same set, hand-edited ones where they still make sense, and
 // anything else is refused with the part that was not found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Step bytes, channel cycle and TProg.
 
 #include "Errors.h"

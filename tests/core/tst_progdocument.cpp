@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document and its history: every edit undone and redone exactly, the
 // ranges and signals the views rely on, renames merged per editing, the
 // modified mark as the history's clean state, and refusals that push nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program set, its settings and the document header.
 
 #include "Ansi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one save helper under every writer of the program: the .qir file, the
 // .h file and the picture in each format. A save that fails leaves the old
 // file byte for byte and no stray file, and says so in the writer's words;

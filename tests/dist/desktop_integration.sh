@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed tree as the desktop sees it: "cmake --install" into a
-# temporary prefix, the menu entry checked by desktop-file-validate, and,
-# with that prefix as the only XDG data folder, the .qir type found by its
-# signature in a file without extension, the editor named as its handler,
-# and the installed qirtool running its drawing program from its folder.
+# temporary prefix, the menu entry checked by desktop-file-validate and,
+# with the AppStream data, by appstreamcli; with that prefix as the only XDG
+# data folder, the .qir type found by its signature in a file without
+# extension, the editor named as its handler, and the installed qirtool
+# running its drawing helper from the helpers' folder.
 #   desktop_integration.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -14,11 +16,15 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-for f in bin/qirprog bin/qirtool bin/qirtool-draw share/applications/qirprog.desktop \
+app_id=$(sed -n 's/^QIR_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$app_id" ] || fail "no QIR_APP_ID in $build/CMakeCache.txt"
+desktop=share/applications/$app_id.desktop
+for f in bin/qirprog bin/qirtool lib/qirprog/qirtool-draw $desktop share/metainfo/$app_id.metainfo.xml \
          share/mime/packages/qirprog.xml share/icons/hicolor/scalable/apps/qirprog.svg \
          share/man/man1/qirtool.1.gz share/man/man1/qirprog.1.gz share/doc/qirprog/copyright; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
+[ ! -e "$prefix/bin/qirtool-draw" ] || fail "the drawing helper is on the users' PATH"
 for n in 16 22 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${n}x${n}/apps/qirprog.png
   [ -e "$icon" ] || fail "no ${n}x${n} icon"
@@ -27,7 +33,8 @@ for n in 16 22 24 32 48 64 128 256; do
   [ "$size" = "${n}x${n}" ] || fail "${n}x${n} icon is $size"
 done
 
-desktop-file-validate "$prefix/share/applications/qirprog.desktop" || fail "desktop-file-validate"
+desktop-file-validate "$prefix/$desktop" || fail "desktop-file-validate"
+appstreamcli validate-tree --pedantic --no-net "$work" || fail "appstreamcli validate-tree"
 for page in qirtool qirprog; do
   man -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null | (! grep .) || fail "$page.1: warnings"
 done
@@ -49,9 +56,9 @@ done
 type=$(xdg-mime query filetype "$work/other.qir.txt")
 [ "$type" != application/x-qir ] || fail "a text file taken for a set"
 handler=$(xdg-mime query default application/x-qir)
-[ "$handler" = qirprog.desktop ] || fail "xdg-mime query default application/x-qir: '$handler'"
+[ "$handler" = "$app_id.desktop" ] || fail "xdg-mime query default application/x-qir: '$handler'"
 
-# Installed, qirtool finds qirtool-draw beside itself, from any folder.
+# Installed, qirtool finds qirtool-draw in the helpers' folder, from any folder.
 (cd "$work" && PATH=$prefix/bin:$PATH qirtool draw set.qir -o set.emf)
 [ "$(head -c 4 "$work/set.emf" | od -An -tx1 | tr -d ' ')" = 01000000 ] || fail "installed draw wrote no EMF"
 echo "installed tree, menu entry and file type: ok"

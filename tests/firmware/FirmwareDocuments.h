@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The documents whose generated headers the firmware test compiles and
 // runs, and which the header reader must bring back: the editor's largest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The generated header against its real consumers, shared by the tests that
 // make the header in different ways: qir_dump.c compiled against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* Reads the generated header's arrays and defines and prints them as
    records "@TAG:value;", one per line, short enough that a UART logger never
    splits one. Built as C, as C++ and for the AVR (where it reads program

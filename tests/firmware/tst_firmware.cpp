@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated header against its real consumers: the saved .h file is
 // compiled by gcc (C99, trigraphs on) and g++ (C++17) into a host program,
 // and by avr-gcc into a firmware for the atmega328p that runs in simavr and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header as the editor saves it: a set opened in the editor, its comment
 // typed into the file properties, "Создать", "Сохранить код"; the saved file
 // then goes through the firmware's compilers and the simulator.

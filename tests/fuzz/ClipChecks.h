@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What every clip a reader accepts must be: within what both forms can
 // hold, and the same clip again after a trip through either writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz entry: the input as the private clipboard type's bytes through the
 // real reader.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz entry: the input as clipboard text through the real reader. Text
 // comes as UTF-8 from one system's clipboard and as UTF-16 from another's,
 // which may hold unpaired surrogates; both are tried.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz entry: the input bytes as a header file through the header reader.
 // What it accepts is a set the file format can hold, and generating that
 // set and reading the header back gives the same header again.

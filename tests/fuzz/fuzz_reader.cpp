@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz entry: the input bytes as a .qir file through the real reader, then
 // the checks that every accepted or rejected file must pass.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs every file of the given folders once through the fuzz entry point;
 // a failed check traps, so any exit but 0 is a failure.
 

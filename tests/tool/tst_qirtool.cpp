@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qirtool from the outside: real processes, real files in a temporary folder,
 // exit codes and the exact messages and bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qirtool draw from the outside: the real binary on real .qir files; the
 // .emf it writes is the picture the core records, read back by libuemf and
 // emf2svg. Bad arguments and bad files give one message and write nothing.
@@ -394,8 +395,27 @@ private slots:
         run = Run({"draw", FQir, "-o", "out.emf"}, dir.path(), env, tool);
         QCOMPARE(run.Code, 2);
         QCOMPARE(run.Out, QByteArray());
-        QCOMPARE(run.Err, Msg(Format(Str::ToolDrawHelperError, {dir.filePath("qirtool-draw"), qt_error_string(ENOENT)})));
+        // Named where an installed qirtool looks last: the helpers' folder.
+        const QString helper = QDir::cleanPath(dir.filePath(QStringLiteral(QIR_DRAW_HELPER_DIR "/qirtool-draw")));
+        QCOMPARE(run.Err, Msg(Format(Str::ToolDrawHelperError, {helper, qt_error_string(ENOENT)})));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"qirtool"}));
+    }
+
+    // Installed, the drawing program is not beside qirtool but in the
+    // helpers' folder, found from qirtool's own folder wherever the tree is.
+    void fromTheHelpersFolder()
+    {
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("prefix/bin"));
+        const QString helpers = QDir::cleanPath(bin + QStringLiteral("/" QIR_DRAW_HELPER_DIR));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(helpers));
+        QVERIFY(QFile::copy(QStringLiteral(QIRTOOL_PATH), bin + QStringLiteral("/qirtool")));
+        QVERIFY(QFile::copy(QStringLiteral(QIRTOOL_DRAW_PATH), helpers + QStringLiteral("/qirtool-draw")));
+        const TRun run = Run({"draw", "--no-frame", FQir, "-o", "plain.emf"}, dir.path(),
+                             QProcessEnvironment::systemEnvironment(), bin + QStringLiteral("/qirtool"));
+        QCOMPARE(run.Code, 0);
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(ReadFile(dir.filePath("plain.emf")), FPlain);
     }
 };
 
