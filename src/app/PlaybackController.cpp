@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "PlaybackController.h"
+
+#include "Application.h"
+#include "ProgPlayer.h"
+#include "Strings.h"
+#include "UfrmPlayer.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QWidget>
+
+TPlaybackController::TPlaybackController(const TProgDocument &Doc, QWidget *Owner)
+    : QObject(Owner), FPlayer(std::make_unique<TProgPlayer>(Doc)), FOwner(Owner)
+{
+    actPlay = new QAction(Str::ActPlay, this);
+    actPlay->setObjectName(QStringLiteral("actPlay"));
+    actPlay->setShortcut(Qt::Key_F5);
+    actPlay->setShortcutContext(Qt::WindowShortcut);
+    const QString hint = Str::ActPlayHint;
+    actPlay->setToolTip(hint.section(u'|', 0, 0));
+    actPlay->setStatusTip(hint.section(u'|', 1));
+    connect(actPlay, &QAction::triggered, this, [this] { RunCommand([&] { Play(); }); });
+
+    connect(FPlayer.get(), &TProgPlayer::PositionChanged, this, &TPlaybackController::EmitMark);
+    connect(FPlayer.get(), &TProgPlayer::ProgEntered, this, [this](int Prog) {
+        if (Active() && ShowProg)
+            ShowProg(Prog);
+    });
+}
+
+TPlaybackController::~TPlaybackController() = default;
+
+bool TPlaybackController::Active() const { return FWindow && FWindow->isVisible(); }
+
+void TPlaybackController::Play()
+{
+    if (!FWindow) {
+        FWindow = new TfrmPlayer(*FPlayer, FOwner);
+        FWindow->setObjectName(QStringLiteral("frmPlayer"));
+        connect(FWindow, &QDialog::finished, this, [this] { emit MarkChanged(-1, -1); });
+    }
+    const auto [prog, step] = CurrentPosition ? CurrentPosition() : std::pair(0, 0);
+    FWindow->show();
+    FWindow->raise();
+    FWindow->activateWindow();
+    FPlayer->Start(prog, step); // tells the mark
+}
+
+void TPlaybackController::ProgSelected()
+{
+    if (!Active() || FFollowPending)
+        return;
+    FFollowPending = true;
+    QTimer::singleShot(0, this, [this] { RunCommand([&] { FollowSelection(); }); });
+}
+
+void TPlaybackController::FollowSelection()
+{
+    FFollowPending = false;
+    if (!Active() || !CurrentPosition)
+        return;
+    const int prog = CurrentPosition().first;
+    if (prog >= 0 && prog != FPlayer->Prog())
+        FPlayer->SelectProg(prog);
+}
+
+void TPlaybackController::EmitMark()
+{
+    if (Active())
+        emit MarkChanged(FPlayer->Prog(), FPlayer->Step());
+}
