@@ -30,6 +30,7 @@ TfrmPlayer::TfrmPlayer(TProgPlayer &Player, QWidget *Owner)
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
+    resize(480, 300);
     // The window itself takes the keys: the buttons and boxes take no focus.
     setFocusPolicy(Qt::StrongFocus);
     FChannels = {ui->chvChannel1, ui->chvChannel2, ui->chvChannel3, ui->chvChannel4};
