@@ -29,7 +29,7 @@ TPlaybackController::TPlaybackController(const TProgDocument &Doc, QWidget *Owne
     });
 }
 
-TPlaybackController::~TPlaybackController() = default;
+TPlaybackController::~TPlaybackController() { delete FWindow; }
 
 bool TPlaybackController::Active() const { return FWindow && FWindow->isVisible(); }
 

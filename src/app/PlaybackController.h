@@ -6,6 +6,7 @@
 // main window which program to make current and where the running step is.
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ private:
 
     std::unique_ptr<TProgPlayer> FPlayer;
     QWidget *FOwner;
-    TfrmPlayer *FWindow = nullptr; // owned by FOwner
+    QPointer<TfrmPlayer> FWindow; // a child of FOwner, closed before the player goes
     QAction *actPlay = nullptr;
     bool FFollowPending = false;
 };
