@@ -13,6 +13,7 @@
 #include <QAction>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -47,17 +48,17 @@ TfrmPlayer::TfrmPlayer(TProgPlayer &Player, QWidget *Owner)
     ui->chkAllProgs->setChecked(FPlayer.AllProgs());
 
     // Commands, by their buttons and their keys.
-    auto command = [this](QKeySequence Key, auto Handler) {
+    auto command = [this](QKeySequence Key, std::function<void()> Handler) {
         auto *a = new QAction(this);
         a->setShortcut(Key);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, Handler] { RunCommand([&] { (FPlayer.*Handler)(); }); });
+        connect(a, &QAction::triggered, this, [Handler = std::move(Handler)] { RunCommand(Handler); });
         return a;
     };
-    actPlayPause = command(Qt::Key_Space, &TProgPlayer::TogglePlay);
-    actPrev = command(Qt::Key_Left, &TProgPlayer::Previous);
-    actNext = command(Qt::Key_Right, &TProgPlayer::Next);
+    actPlayPause = command(Qt::Key_Space, [this] { FPlayer.TogglePlay(); });
+    actPrev = command(Qt::Key_Left, [this] { FPlayer.Previous(); });
+    actNext = command(Qt::Key_Right, [this] { FPlayer.Next(); });
     connect(ui->btnPlay, &QPushButton::clicked, actPlayPause, &QAction::trigger);
     connect(ui->btnPrev, &QPushButton::clicked, actPrev, &QAction::trigger);
     connect(ui->btnNext, &QPushButton::clicked, actNext, &QAction::trigger);
