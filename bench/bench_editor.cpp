@@ -10,6 +10,7 @@
 #include "OffscreenMain.h"
 #include "PaintCounter.h"
 #include "Progs.h"
+#include "TestHelpers.h"
 #include "TestSets.h"
 #include "UfrmMain.h"
 
@@ -32,8 +33,7 @@ struct TBenchEditor {
         list.SaveToFile(name);
         Form.FileDoLoad(name);
         Form.show();
-        Form.activateWindow(); // for the keys of Undo and Redo
-        if (!QTest::qWaitForWindowActive(&Form))
+        if (!ActivateWindow(&Form)) // for the keys of Undo and Redo
             qFatal("window not active");
         QCoreApplication::processEvents();
     }

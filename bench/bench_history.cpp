@@ -5,6 +5,8 @@
 #include "ProgDocument.h"
 #include "TestSets.h"
 
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -32,7 +34,7 @@ void Edit(TProgDocument &Doc, int I)
         Doc.RemoveSteps(p, I % steps, 1);
         break;
     case 4:
-        Doc.MoveStep(p, 3, 4);
+        Doc.MoveSteps(p, 3, 1, 4);
         break;
     default:
         Doc.RenameProg(p, QByteArray::number(I), I);
@@ -42,8 +44,13 @@ void Edit(TProgDocument &Doc, int I)
 
 void FillDocument(TProgDocument &Doc)
 {
-    FillSet(Doc.ProgList(), 99, 99);
-    Doc.UndoStack().clear();
+    QTemporaryDir dir;
+    TProgList list;
+    FillSet(list, 99, 99);
+    const QString name = dir.filePath(QStringLiteral("big.qir"));
+    list.SaveToFile(name);
+    if (!Doc.Load(name, {}))
+        qFatal("set not loaded");
 }
 
 } // namespace

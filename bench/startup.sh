@@ -14,7 +14,7 @@ if [ -z "${QIR_STARTUP_INNER:-}" ]; then
   echo "== offscreen"
   QT_QPA_PLATFORM=offscreen hyperfine -N -w 5 -r "$runs" "$bare" "$qir"
   echo "== Xvfb"
-  QIR_STARTUP_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM "$0" "$@"
+  QIR_STARTUP_INNER=1 exec "$(dirname "$0")/../tests/common/with_display.sh" env -u QT_QPA_PLATFORM "$0" "$@"
 fi
 
 hyperfine -N -w 5 -r "$runs" "$bare" "$qir"

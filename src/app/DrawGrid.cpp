@@ -1,7 +1,6 @@
 #include "DrawGrid.h"
 
 #include <QAbstractButton>
-#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,61 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-
-// ---------------------------------------------------------------- model
-// Only the counts: the owner draws every cell from its own data.
-
-class TDrawGridModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : FRows; }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : FCols;
-    }
-    QVariant data(const QModelIndex &, int) const override { return QVariant(); }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (FEditable)
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    // Rows come and go at the end, so the current cell keeps its place
-    // unless its row goes away.
-    void SetRows(int Value)
-    {
-        if (Value > FRows) {
-            beginInsertRows(QModelIndex(), FRows, Value - 1);
-            FRows = Value;
-            endInsertRows();
-        } else if (Value < FRows) {
-            beginRemoveRows(QModelIndex(), Value, FRows - 1);
-            FRows = Value;
-            endRemoveRows();
-        }
-    }
-    void SetCols(int Value)
-    {
-        if (Value > FCols) {
-            beginInsertColumns(QModelIndex(), FCols, Value - 1);
-            FCols = Value;
-            endInsertColumns();
-        } else if (Value < FCols) {
-            beginRemoveColumns(QModelIndex(), Value, FCols - 1);
-            FCols = Value;
-            endRemoveColumns();
-        }
-    }
-
-    int FRows = 0;
-    int FCols = 0;
-    bool FEditable = false;
-};
+#include <utility>
 
 // ---------------------------------------------------------------- fixed cells
 
@@ -101,89 +46,38 @@ private:
 
 // ---------------------------------------------------------------- normal cells
 
-class TDrawGridDelegate : public QStyledItemDelegate {
-public:
-    explicit TDrawGridDelegate(TDrawGrid *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
-
-    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
-    {
-        // The grid paints the background; the selection is the current cell
-        // and, while more than one row is selected, every cell of those rows.
-        const bool current = Index == FGrid->currentIndex();
-        const int row = Index.row() + 1;
-        const bool inRange = FGrid->SelFirst() < FGrid->SelLast() && row >= FGrid->SelFirst() && row <= FGrid->SelLast();
-        const bool selected = current || inRange;
-        const QPalette::ColorGroup group =
-            (Option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
-        Painter->save();
-        Painter->fillRect(Option.rect, Option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
-        Painter->setPen(Option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        Painter->setFont(Option.font);
-        if (FGrid->OnDrawCell)
-            FGrid->OnDrawCell(*Painter, Index.column() + 1, Index.row() + 1, Option.rect, selected);
-        // Within a range the current cell keeps a frame, so the keys' place shows.
-        if (current && inRange) {
-            Painter->setPen(QPen(Option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
-            Painter->setBrush(Qt::NoBrush);
-            Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
-        }
-        Painter->restore();
+void TGridDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
+{
+    const auto *grid = qobject_cast<const TDrawGrid *>(Option.widget);
+    if (!grid)
+        return;
+    // The grid paints the background; the selection is the current cell
+    // and, while more than one row is selected, every cell of those rows.
+    const bool current = Index == grid->currentIndex();
+    const int row = Index.row() + 1;
+    const bool inRange = grid->SelFirst() < grid->SelLast() && row >= grid->SelFirst() && row <= grid->SelLast();
+    const bool selected = current || inRange;
+    const QPalette::ColorGroup group = (Option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    Painter->save();
+    Painter->fillRect(Option.rect, Option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+    Painter->setPen(Option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    Painter->setFont(Option.font);
+    DrawCell(*Painter, Index.column() + 1, Index.row() + 1, Option.rect, selected);
+    // Within a range the current cell keeps a frame, so the keys' place shows.
+    if (current && inRange) {
+        Painter->setPen(QPen(Option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
+        Painter->setBrush(Qt::NoBrush);
+        Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
     }
-
-    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &, const QModelIndex &Index) const override
-    {
-        auto *edit = new QLineEdit(Parent);
-        edit->setFrame(false);
-        // Whatever the user types is shown, in fallback faces where needed.
-        QFont font = edit->font();
-        font.setStyleStrategy(QFont::PreferDefault);
-        edit->setFont(font);
-        // The owner takes the text on every change, for the cell the editor
-        // was opened on.
-        const int col = Index.column() + 1, row = Index.row() + 1;
-        QObject::connect(edit, &QLineEdit::textEdited, FGrid, [grid = FGrid, col, row](const QString &Text) {
-            if (grid->OnSetEditText)
-                grid->OnSetEditText(col, row, Text);
-        });
-        return edit;
-    }
-
-    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override
-    {
-        if (FGrid->OnGetEditText)
-            static_cast<QLineEdit *>(Editor)->setText(FGrid->OnGetEditText(Index.column() + 1, Index.row() + 1));
-    }
-
-    void setModelData(QWidget *Editor, QAbstractItemModel *, const QModelIndex &Index) const override
-    {
-        if (FGrid->OnSetEditText)
-            FGrid->OnSetEditText(Index.column() + 1, Index.row() + 1, static_cast<QLineEdit *>(Editor)->text());
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::KeyPress && FGrid->OnKeyDown) {
-            const auto *key = static_cast<QKeyEvent *>(Event);
-            if (FGrid->OnKeyDown(key->key(), key->modifiers()))
-                return true;
-        }
-        return QStyledItemDelegate::eventFilter(Watched, Event);
-    }
-
-private:
-    TDrawGrid *FGrid;
-};
+    Painter->restore();
+}
 
 // ---------------------------------------------------------------- grid
 
-TDrawGrid::TDrawGrid(QWidget *parent)
-    : QTableView(parent), FModel(new TDrawGridModel(this)), FDelegate(new TDrawGridDelegate(this))
+TDrawGrid::TDrawGrid(QWidget *parent) : QTableView(parent)
 {
     setHorizontalHeader(new TGridHeader(Qt::Horizontal, this));
     setVerticalHeader(new TGridHeader(Qt::Vertical, this));
-    setModel(FModel);
-    setItemDelegate(FDelegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -204,6 +98,27 @@ TDrawGrid::TDrawGrid(QWidget *parent)
         FCorner->installEventFilter(this);
     SetRowHeight(19);
 
+}
+
+TDrawGrid::~TDrawGrid() = default;
+
+void TDrawGrid::setModel(QAbstractItemModel *Model)
+{
+    // Connected before the view and its selection model connect: the flag
+    // is up before either moves the current cell.
+    if (Model) {
+        for (auto begins : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
+            connect(Model, begins, this, &TDrawGrid::ModelChangeBegins);
+        for (auto ends : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(Model, ends, this, &TDrawGrid::ModelChangeEnds);
+        connect(Model, &QAbstractItemModel::rowsAboutToBeMoved, this, &TDrawGrid::ModelChangeBegins);
+        connect(Model, &QAbstractItemModel::rowsMoved, this, &TDrawGrid::ModelChangeEnds);
+        connect(Model, &QAbstractItemModel::modelAboutToBeReset, this, &TDrawGrid::ModelChangeBegins);
+    }
+    QTableView::setModel(Model);
+    // After a reset the view clears its current cell itself: this comes after it.
+    if (Model)
+        connect(Model, &QAbstractItemModel::modelReset, this, &TDrawGrid::ModelChangeEnds);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &Current, const QModelIndex &) {
                 if (Current.isValid())
@@ -211,26 +126,36 @@ TDrawGrid::TDrawGrid(QWidget *parent)
                 if (Current.isValid() && !FExtend)
                     FAnchorRow = Current.row() + 1;
                 viewport()->update();
-                if (!FSilent && Current.isValid())
-                    emit SelectCell(Current.column() + 1, Current.row() + 1);
+                if (FSilent)
+                    return;
+                if (FModelChanging > 0)
+                    FSelectPending = true; // told once the counts are right again
+                else
+                    emit SelectCell(Col(), Row()); // 0, 0 when no cell is current any more
             });
 }
 
-TDrawGrid::~TDrawGrid() = default;
+void TDrawGrid::ModelChangeBegins() { ++FModelChanging; }
 
-int TDrawGrid::RowCount() const { return FModel->FRows + 1; }
-
-void TDrawGrid::SetRowCount(int Value)
+void TDrawGrid::ModelChangeEnds()
 {
-    FModel->SetRows(std::max(Value, 1) - 1);
+    if (--FModelChanging > 0)
+        return;
+    FModelChanging = 0;
     // A grid that had no normal row starts again at its first one.
-    if (!currentIndex().isValid() && FModel->FRows > 0 && FModel->FCols > 0)
-        SetCurrentCell(std::min(FLastCol, FModel->FCols), 1);
+    if (!currentIndex().isValid() && RowCount() > 1 && ColCount() > 1) {
+        SetCurrentCell(std::min(FLastCol, ColCount() - 1), 1);
+        FSelectPending = true;
+    }
+    if (std::exchange(FSelectPending, false))
+        emit SelectCell(Col(), Row());
 }
 
-int TDrawGrid::ColCount() const { return FModel->FCols + 1; }
+TGridDelegate *TDrawGrid::GridDelegate() const { return qobject_cast<TGridDelegate *>(itemDelegate()); }
 
-void TDrawGrid::SetColCount(int Value) { FModel->SetCols(std::max(Value, 1) - 1); }
+int TDrawGrid::RowCount() const { return model() ? model()->rowCount() + 1 : 1; }
+
+int TDrawGrid::ColCount() const { return model() ? model()->columnCount() + 1 : 1; }
 
 void TDrawGrid::SetColWidth(int ACol, int Width)
 {
@@ -257,7 +182,7 @@ int TDrawGrid::Row() const { return currentIndex().isValid() ? currentIndex().ro
 
 void TDrawGrid::SetCurrentCell(int ACol, int ARow)
 {
-    const QModelIndex index = FModel->index(ARow - 1, ACol - 1);
+    const QModelIndex index = model()->index(ARow - 1, ACol - 1);
     const bool scroll = hasAutoScroll();
     FSilent = true;
     setAutoScroll(false);
@@ -294,7 +219,7 @@ void TDrawGrid::CollapseSelection()
 
 void TDrawGrid::MoveToRow(int ARow, bool Extend)
 {
-    if (ARow < 1 || ARow >= RowCount() || FModel->FCols < 1)
+    if (ARow < 1 || ARow >= RowCount() || ColCount() < 2)
         return;
     if (ARow == Row()) {
         if (!Extend)
@@ -302,15 +227,15 @@ void TDrawGrid::MoveToRow(int ARow, bool Extend)
         viewport()->update();
         return;
     }
-    const int col = Col() > 0 ? Col() : std::min(FLastCol, FModel->FCols);
+    const int col = Col() > 0 ? Col() : std::min(FLastCol, ColCount() - 1);
     FExtend = Extend;
-    setCurrentIndex(FModel->index(ARow - 1, col - 1));
+    setCurrentIndex(model()->index(ARow - 1, col - 1));
     FExtend = false;
 }
 
 void TDrawGrid::ScrollToCell(int ACol, int ARow)
 {
-    const QModelIndex index = FModel->index(ARow - 1, ACol - 1);
+    const QModelIndex index = model()->index(ARow - 1, ACol - 1);
     if (index.isValid())
         scrollTo(index);
 }
@@ -323,7 +248,7 @@ bool TDrawGrid::MouseToCell(const QPoint &Pos, int &ACol, int &ARow) const
     return index.isValid();
 }
 
-QRect TDrawGrid::CellRect(int ACol, int ARow) const { return visualRect(FModel->index(ARow - 1, ACol - 1)); }
+QRect TDrawGrid::CellRect(int ACol, int ARow) const { return visualRect(model()->index(ARow - 1, ACol - 1)); }
 
 void TDrawGrid::Invalidate()
 {
@@ -334,7 +259,6 @@ void TDrawGrid::Invalidate()
 
 void TDrawGrid::SetEditing(bool Value)
 {
-    FModel->FEditable = Value;
     setEditTriggers(Value ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                                 QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                           : QAbstractItemView::NoEditTriggers);
@@ -357,10 +281,10 @@ void TDrawGrid::CloseEditor()
 
 void TDrawGrid::DrawFixedCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect)
 {
-    if (OnDrawCell) {
+    if (TGridDelegate *delegate = GridDelegate()) {
         Canvas.setPen(palette().color(QPalette::ButtonText));
         Canvas.setFont(font());
-        OnDrawCell(Canvas, ACol, ARow, Rect, false);
+        delegate->DrawCell(Canvas, ACol, ARow, Rect, false);
     }
 }
 
@@ -424,8 +348,6 @@ void TDrawGrid::mouseMoveEvent(QMouseEvent *Event)
 
 void TDrawGrid::keyPressEvent(QKeyEvent *Event)
 {
-    if (OnKeyDown && OnKeyDown(Event->key(), Event->modifiers()))
-        return;
     FExtend = Event->modifiers() & Qt::ShiftModifier;
     QTableView::keyPressEvent(Event);
     FExtend = false;

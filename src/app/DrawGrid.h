@@ -1,32 +1,42 @@
 #pragma once
-// A grid that holds no data of its own: a fixed header row (row 0) and a
-// fixed number column (column 0) around the normal cells, every cell drawn
-// by its owner's callback. Rows and columns are counted as the owner sees
-// them, fixed ones included; the view's headers stand for the fixed cells,
-// so they stay in place while the normal cells scroll.
+// A grid over an item model: a fixed header row (row 0) and a fixed number
+// column (column 0) around the model's cells, every cell drawn by the
+// grid's delegate (TGridDelegate). Rows and columns are counted as the
+// owner sees them, fixed ones included, so grid row r is model row r - 1;
+// the view's headers stand for the fixed cells, so they stay in place
+// while the normal cells scroll. The grid keeps no data of its own.
 
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
-#include <functional>
+// Paints every cell of a TDrawGrid, the fixed ones included, through DrawCell.
+class TGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
 
-class TDrawGridModel;
-class TDrawGridDelegate;
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The cell's text (and any mark) on Canvas; the grid has painted its
+    // background, and has set the pen and font of a normal or fixed cell.
+    virtual void DrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected) const = 0;
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+};
 
 class TDrawGrid : public QTableView {
     Q_OBJECT
 
 public:
-    using TDrawCellEvent =
-        std::function<void(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected)>;
-
     explicit TDrawGrid(QWidget *parent = nullptr);
     ~TDrawGrid() override;
 
+    // Connects the grid to the model's changes before the view does, so
+    // that SelectCell comes only once the model is consistent again.
+    void setModel(QAbstractItemModel *Model) override;
+
     int RowCount() const;
-    void SetRowCount(int Value); // at least the fixed row
     int ColCount() const;
-    void SetColCount(int Value);
     void SetColWidth(int ACol, int Width);
     int ColWidth(int ACol) const;
     void SetRowHeight(int Height);
@@ -58,15 +68,8 @@ public:
     QRect CellRect(int ACol, int ARow) const;
     void Invalidate();
 
-    // Per-cell drawing; an empty function detaches it.
-    TDrawCellEvent OnDrawCell;
-
-    // In-place editing of the normal cells.
+    // In-place editing of the normal cells that the model lets edit.
     void SetEditing(bool Value);
-    std::function<QString(int ACol, int ARow)> OnGetEditText;
-    std::function<void(int ACol, int ARow, const QString &Value)> OnSetEditText;
-    // A key pressed in the grid or its editor; true when handled.
-    std::function<bool(int Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
     bool EditorMode() const;
     QWidget *Editor() const;
     // Hands the editor's text over and closes it.
@@ -75,7 +78,9 @@ public:
     void DrawFixedCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect);
 
 signals:
-    // After a click, a key or a smaller row count has made another cell current.
+    // After a click, a key or a change of the model has made another cell
+    // current (0, 0: none); a change of the model tells it once the change
+    // is complete.
     void SelectCell(int ACol, int ARow);
     // A mouse button pressed anywhere in the grid, headers included; the
     // current cell has already moved. ACol and ARow are -1 where there is no cell.
@@ -94,14 +99,17 @@ private:
     void EmitMouseDown(const QMouseEvent *Event, int ACol, int ARow);
     // Makes ARow current in the current column; Extend keeps the anchor.
     void MoveToRow(int ARow, bool Extend);
+    void ModelChangeBegins();
+    void ModelChangeEnds();
+    TGridDelegate *GridDelegate() const;
 
-    TDrawGridModel *FModel;
-    TDrawGridDelegate *FDelegate;
     QPointer<QWidget> FCorner;
     bool FSilent = false;
     bool FPressSeen = false;
     int FLastCol = 1;
     int FAnchorRow = 1;
-    bool FExtend = false;   // the current cell is moving with the anchor kept
-    bool FRowDrag = false;  // the left button went down on the number column
+    bool FExtend = false;    // the current cell is moving with the anchor kept
+    bool FRowDrag = false;   // the left button went down on the number column
+    int FModelChanging = 0;  // inside a change of the model's rows
+    bool FSelectPending = false;
 };

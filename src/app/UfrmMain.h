@@ -1,23 +1,30 @@
 #pragma once
+// The editor's one main window: the form, its frame (toolbar, status bar,
+// group boxes, source pane), texts and hints, and the window's events.
+// The document, the grids' models and delegates, the controllers that
+// carry out the commands and the actions that trigger them each live in
+// their own unit; the handlers named here forward to them.
 
 #include <QMainWindow>
 
 #include <memory>
 
 class QLabel;
-class QMenu;
+class TClipController;
 class TDialogs;
+class TDocController;
 class TDrawGrid;
-class TProg;
+class TMainActions;
 class TProgDocument;
 class TProgList;
-struct TClip;
+class TProgsController;
+class TProgsModel;
+class TStepsController;
+class TStepsModel;
 namespace Ui {
 class TfrmMain;
 }
 
-// The editor's one main window; it owns the document of the run (the
-// program set with its history) and keeps the two grids in step with it.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -29,9 +36,10 @@ public:
 
     // Document state.
     TProgDocument &Document() const { return *FDocument; }
-    TProgList *ProgList() const { return FProgList; }
+    const TProgList *ProgList() const;
     bool Modified() const;
     const QString &FileName() const;
+    TMainActions &Actions() const { return *FActions; }
 
     void SetModified(bool Value);
     void ShowFileName(const QString &AFileName);
@@ -46,37 +54,10 @@ public:
     void FileDoLoad(const QString &AFileName);
     bool FileDoSave();
     bool FileDoSaveAs();
-    // Writes the source pane to a .h file the user picks.
     void FileDoSaveHeader();
-
-    // Opening from outside (the command line, a drop). FileDoOpenFile asks
-    // the save-changes question, then loads a program-set file or imports a
-    // header this program generated. FileDoImport rebuilds the set from such
-    // a header without asking: an untitled, modified document, since it has
-    // no program-set file yet; a header it refuses changes nothing.
     void FileDoOpenFile(const QString &AFileName);
     void FileDoImport(const QString &AFileName);
-    // The file named on the command line (the first argument that is not
-    // an option), opened as FileDoOpenFile does; errors go to the error box.
     void OpenAtStart(const QStringList &Arguments);
-
-protected:
-    bool event(QEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
-    void dragEnterEvent(QDragEnterEvent *Event) override;
-    void dropEvent(QDropEvent *Event) override;
-    // The source pane takes dropped text itself; files go to the window.
-    // The grids' menus pass their hints on.
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-
-private:
-    class TGridRefresh;
-
-    void FormCreate();
-    void FormCloseQuery(bool &CanClose);
-    void LoadTexts();
-    void CreateActions();
-    void ConnectDocument();
 
     // Toolbar.
     void btnFileNewClick() { FileDoNew(); }
@@ -90,87 +71,43 @@ private:
     void btnGenerateClick();
     void btnSaveHeaderClick() { FileDoSaveHeader(); }
 
-    // Undo and Redo; the edit's place is shown, scrolled into view.
-    void actUndoExecute();
-    void actRedoExecute();
-
-    // Programs grid.
-    TProg *SelectedProg() const;
-    int SelectedIndex() const; // -1 while no program row is current
-    void CloseProgEditor();
-    void StepsFollowSelection();
-    // The grids follow the document.
-    void DocumentReset();
-    void ProgCountChanged();
-    void StepsChanged(int Prog);
-    void ShowPosition(int Prog, int Step, int Channel);
-    void dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected);
-    QString dgProgsGetEditText(int ACol, int ARow);
-    void dgProgsSetEditText(int ACol, int ARow, const QString &Value);
-    bool dgProgsKeyDown(int Key, Qt::KeyboardModifiers Shift);
-    void dgProgsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow);
-    void dgProgsSelectCell(int ACol, int ARow);
+    // Programs grid and steps grid (the drawing handlers are the delegates').
     void btnInsProgClick();
     void btnDelProgClick();
     void btnProgMoveUpClick();
     void btnProgMoveDownClick();
-
-    // Steps grid.
-    void dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected);
-    void dgStepsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ACol, int ARow);
-    // Space: the current channel cell cycles as by a Ctrl+click.
-    void actStepCycleExecute();
     void btnInsStepClick();
     void btnDelStepClick();
     void btnStepMoveUpClick();
     void btnStepMoveDownClick();
 
-    // Clipboard: the selected rows of the grid whose keys or menu were used.
-    // Pastes go before the current row, duplicates after the selection;
-    // each is one edit, and the new rows are selected.
-    void actCopyProgsExecute();
-    void actCutProgsExecute();
-    void actPasteProgsExecute();
-    void actDuplicateProgsExecute();
-    void actCopyStepsExecute();
-    void actCutStepsExecute();
-    void actPasteStepsExecute();
-    void actDuplicateStepsExecute();
-    void InsertClipProgs(int Index, const TClip &Clip, const QString &Text);
-    void InsertClipSteps(int Index, const TClip &Clip, const QString &Text);
+protected:
+    bool event(QEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+    // The source pane takes dropped text itself; files go to the window.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
-    void DetachDrawing(TDrawGrid *AGrid);
-    void AttachDrawing(TDrawGrid *AGrid);
+private:
+    void FormCreate();
+    void FormCloseQuery(bool &CanClose);
+    void LoadTexts();
+    void ShowDocumentName(const QString &AFileName);
 
     std::unique_ptr<Ui::TfrmMain> ui;
     TDialogs &FDialogs;
     QLabel *FPanel0 = nullptr; // modified mark
     QLabel *FPanel1 = nullptr; // file name
 
+    // Declared in the order they depend on one another: the document
+    // outlives everything that refers to it.
     std::unique_ptr<TProgDocument> FDocument;
-    TProgList *FProgList = nullptr; // the document's
-    int FRenameSession = 0;         // one rename per opening of the name editor
-    bool FFromHistory = false;      // an undo or redo is running
-
-    QAction *actUndo = nullptr;
-    QAction *actRedo = nullptr;
-    QAction *actInsProg = nullptr;
-    QAction *actDelProg = nullptr;
-    QAction *actProgMoveUp = nullptr;
-    QAction *actProgMoveDown = nullptr;
-    QAction *actInsStep = nullptr;
-    QAction *actDelStep = nullptr;
-    QAction *actStepMoveUp = nullptr;
-    QAction *actStepMoveDown = nullptr;
-    QAction *actStepCycle = nullptr;
-    QAction *actCopyProgs = nullptr;
-    QAction *actCutProgs = nullptr;
-    QAction *actPasteProgs = nullptr;
-    QAction *actDuplicateProgs = nullptr;
-    QAction *actCopySteps = nullptr;
-    QAction *actCutSteps = nullptr;
-    QAction *actPasteSteps = nullptr;
-    QAction *actDuplicateSteps = nullptr;
-    QMenu *pmProgs = nullptr;
-    QMenu *pmSteps = nullptr;
+    TProgsModel *FProgsModel = nullptr;
+    TStepsModel *FStepsModel = nullptr;
+    TProgsController *FProgsCtl = nullptr;
+    TStepsController *FStepsCtl = nullptr;
+    TClipController *FClipCtl = nullptr;
+    TDocController *FDocCtl = nullptr;
+    TMainActions *FActions = nullptr;
 };

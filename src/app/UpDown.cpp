@@ -25,3 +25,14 @@ QValidator::State TUpDown::validate(QString &input, int &pos) const
     const QValidator::State state = QSpinBox::validate(input, pos);
     return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
+
+void TUpDown::stepBy(int Steps)
+{
+    // Text that is no position gives way to the last valid one first, which
+    // the box would otherwise only bring back instead of stepping.
+    QString text = lineEdit()->text();
+    int pos = 0;
+    if (validate(text, pos) != QValidator::Acceptable)
+        lineEdit()->setText(textFromValue(value()));
+    QSpinBox::stepBy(Steps);
+}

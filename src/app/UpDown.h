@@ -17,6 +17,9 @@ public:
     int Position();
     void SetPosition(int Value) { setValue(Value); }
 
+    // The arrows and keys step from the last valid position, whatever was typed since.
+    void stepBy(int Steps) override;
+
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
 };

@@ -1,121 +1,57 @@
 #include "ProgCommands.h"
 
-#include "Errors.h"
 #include "Strings.h"
-
-#include <algorithm>
 
 namespace {
 
 // Merge key of the renames; the other commands never merge.
 constexpr int RenameCommandId = 1;
 
+const QString &InsertProgsText(TEditKind Kind, size_t Count)
+{
+    return Kind == TEditKind::Paste       ? Str::EditPasteProgs
+           : Kind == TEditKind::Duplicate ? Str::EditDuplicateProgs
+           : Count == 1                   ? Str::EditInsertProg
+                                          : Str::EditInsertProgs;
+}
+
+const QString &InsertStepsText(TEditKind Kind, size_t Count)
+{
+    return Kind == TEditKind::Paste       ? Str::EditPasteSteps
+           : Kind == TEditKind::Duplicate ? Str::EditDuplicateSteps
+           : Count == 1                   ? Str::EditInsertStep
+                                          : Str::EditInsertSteps;
+}
+
 } // namespace
 
-// ---------------------------------------------------------------- base
-
 TProgCommand::TProgCommand(TProgDocument &Doc, const QString &Text) : FDoc(Doc) { setText(Text); }
-
-void TProgCommand::PutProgs(int Index, std::vector<std::unique_ptr<TProg>> &Progs)
-{
-    const int count = int(Progs.size());
-    for (int k = 0; k < count; ++k)
-        List().Insert(Index + k, std::move(Progs[size_t(k)]));
-    Progs.clear();
-    emit FDoc.ProgsInserted(Index, count);
-}
-
-std::vector<std::unique_ptr<TProg>> TProgCommand::TakeProgs(int Index, int Count)
-{
-    std::vector<std::unique_ptr<TProg>> progs;
-    progs.reserve(size_t(Count));
-    for (int k = 0; k < Count; ++k)
-        progs.push_back(List().Take(Index));
-    emit FDoc.ProgsRemoved(Index, Count);
-    return progs;
-}
-
-void TProgCommand::ExchangeProgs(int From, int To)
-{
-    List().Exchange(From, To);
-    emit FDoc.ProgsMoved(From, To);
-}
-
-void TProgCommand::PutSteps(int AProg, int Index, const std::vector<uint8_t> &Steps)
-{
-    std::vector<uint8_t> bytes = Prog(AProg).StepBytes();
-    bytes.insert(bytes.begin() + Index, Steps.begin(), Steps.end());
-    Prog(AProg).SetStepBytes(std::move(bytes));
-    emit FDoc.StepsChanged(AProg);
-}
-
-std::vector<uint8_t> TProgCommand::TakeSteps(int AProg, int Index, int Count)
-{
-    std::vector<uint8_t> bytes = Prog(AProg).StepBytes();
-    std::vector<uint8_t> taken(bytes.begin() + Index, bytes.begin() + Index + Count);
-    bytes.erase(bytes.begin() + Index, bytes.begin() + Index + Count);
-    Prog(AProg).SetStepBytes(std::move(bytes));
-    emit FDoc.StepsChanged(AProg);
-    return taken;
-}
-
-void TProgCommand::ExchangeSteps(int AProg, int From, int To)
-{
-    Prog(AProg).Exchange(From, To);
-    emit FDoc.StepsChanged(AProg);
-}
-
-void TProgCommand::SetStep(int AProg, int Index, uint8_t Value)
-{
-    Prog(AProg).SetSteps(Index, Value);
-    emit FDoc.StepsChanged(AProg);
-}
-
-void TProgCommand::SetHint(int AProg, const QByteArray &Hint)
-{
-    Prog(AProg).SetHint(Hint);
-    emit FDoc.ProgRenamed(AProg);
-}
-
-void TProgCommand::SetProperties(const TDocProperties &Value)
-{
-    Value.StoreInto(List().ProgSetHeader());
-    emit FDoc.HeaderChanged();
-}
-
-void TProgCommand::Show(int AProg, int Step, int Channel)
-{
-    const int prog = std::clamp(AProg, 0, List().Count() - 1);
-    if (prog < 0)
-        return;
-    if (Step >= 0)
-        Step = std::clamp(Step, 0, std::max(Prog(prog).StepCount() - 1, 0));
-    emit FDoc.ShowPosition(prog, Step, Channel);
-}
 
 // ---------------------------------------------------------------- programs
 
 TInsertProgsCommand::TInsertProgsCommand(TProgDocument &Doc, int Index, std::vector<std::unique_ptr<TProg>> Progs,
-                                         const QString &Text)
-    : TProgCommand(Doc, Text.isEmpty() ? (Progs.size() == 1 ? Str::EditInsertProg : Str::EditInsertProgs) : Text),
-      FIndex(Index), FCount(int(Progs.size())), FProgs(std::move(Progs))
+                                         TEditKind Kind)
+    : TProgCommand(Doc, InsertProgsText(Kind, Progs.size())), FIndex(Index), FCount(int(Progs.size())),
+      FProgs(std::move(Progs))
 {
 }
 
 void TInsertProgsCommand::redo()
 {
     PutProgs(FIndex, FProgs);
-    Show(FIndex);
+    Show({FIndex, FCount});
 }
 
 void TInsertProgsCommand::undo()
 {
     FProgs = TakeProgs(FIndex, FCount);
-    Show(FIndex);
+    Show({FIndex});
 }
 
-TRemoveProgsCommand::TRemoveProgsCommand(TProgDocument &Doc, int Index, int Count, const QString &Text)
-    : TProgCommand(Doc, Text.isEmpty() ? (Count == 1 ? Str::EditDeleteProg : Str::EditDeleteProgs) : Text),
+TRemoveProgsCommand::TRemoveProgsCommand(TProgDocument &Doc, int Index, int Count, TEditKind Kind)
+    : TProgCommand(Doc, Kind == TEditKind::Cut ? Str::EditCutProgs
+                        : Count == 1           ? Str::EditDeleteProg
+                                               : Str::EditDeleteProgs),
       FIndex(Index), FCount(Count)
 {
 }
@@ -123,30 +59,30 @@ TRemoveProgsCommand::TRemoveProgsCommand(TProgDocument &Doc, int Index, int Coun
 void TRemoveProgsCommand::redo()
 {
     FProgs = TakeProgs(FIndex, FCount);
-    Show(FIndex);
+    Show({FIndex});
 }
 
 void TRemoveProgsCommand::undo()
 {
     PutProgs(FIndex, FProgs);
-    Show(FIndex);
+    Show({FIndex, FCount});
 }
 
-TMoveProgCommand::TMoveProgCommand(TProgDocument &Doc, int From, int To)
-    : TProgCommand(Doc, Str::EditMoveProg), FFrom(From), FTo(To)
+TMoveProgsCommand::TMoveProgsCommand(TProgDocument &Doc, int First, int Count, int To)
+    : TProgCommand(Doc, Count == 1 ? Str::EditMoveProg : Str::EditMoveProgs), FFirst(First), FCount(Count), FTo(To)
 {
 }
 
-void TMoveProgCommand::redo()
+void TMoveProgsCommand::redo()
 {
-    ExchangeProgs(FFrom, FTo);
-    Show(FTo);
+    ShiftProgs(FFirst, FCount, FTo);
+    Show({FTo, FCount});
 }
 
-void TMoveProgCommand::undo()
+void TMoveProgsCommand::undo()
 {
-    ExchangeProgs(FTo, FFrom);
-    Show(FFrom);
+    ShiftProgs(FTo, FCount, FFirst);
+    Show({FFirst, FCount});
 }
 
 TRenameProgCommand::TRenameProgCommand(TProgDocument &Doc, int Index, const QByteArray &Hint, int Session)
@@ -157,13 +93,13 @@ TRenameProgCommand::TRenameProgCommand(TProgDocument &Doc, int Index, const QByt
 void TRenameProgCommand::redo()
 {
     SetHint(FIndex, FNew);
-    Show(FIndex);
+    Show({FIndex});
 }
 
 void TRenameProgCommand::undo()
 {
     SetHint(FIndex, FOld);
-    Show(FIndex);
+    Show({FIndex});
 }
 
 int TRenameProgCommand::id() const { return RenameCommandId; }
@@ -172,7 +108,7 @@ bool TRenameProgCommand::mergeWith(const QUndoCommand *Other)
 {
     // Every change while one editor is open is one rename.
     const auto *other = static_cast<const TRenameProgCommand *>(Other);
-    if (other->FSession != FSession || other->FIndex != FIndex)
+    if (!Merges(other->FIndex, other->FSession))
         return false;
     FNew = other->FNew;
     return true;
@@ -181,26 +117,27 @@ bool TRenameProgCommand::mergeWith(const QUndoCommand *Other)
 // ---------------------------------------------------------------- steps
 
 TInsertStepsCommand::TInsertStepsCommand(TProgDocument &Doc, int AProg, int Index, std::vector<uint8_t> Steps,
-                                         const QString &Text)
-    : TProgCommand(Doc, Text.isEmpty() ? (Steps.size() == 1 ? Str::EditInsertStep : Str::EditInsertSteps) : Text),
-      FProg(AProg), FIndex(Index), FSteps(std::move(Steps))
+                                         TEditKind Kind)
+    : TProgCommand(Doc, InsertStepsText(Kind, Steps.size())), FProg(AProg), FIndex(Index), FSteps(std::move(Steps))
 {
 }
 
 void TInsertStepsCommand::redo()
 {
     PutSteps(FProg, FIndex, FSteps);
-    Show(FProg, FIndex);
+    Show({FProg, 1, FIndex, int(FSteps.size())});
 }
 
 void TInsertStepsCommand::undo()
 {
     TakeSteps(FProg, FIndex, int(FSteps.size()));
-    Show(FProg, FIndex);
+    Show({FProg, 1, FIndex});
 }
 
-TRemoveStepsCommand::TRemoveStepsCommand(TProgDocument &Doc, int AProg, int Index, int Count, const QString &Text)
-    : TProgCommand(Doc, Text.isEmpty() ? (Count == 1 ? Str::EditDeleteStep : Str::EditDeleteSteps) : Text),
+TRemoveStepsCommand::TRemoveStepsCommand(TProgDocument &Doc, int AProg, int Index, int Count, TEditKind Kind)
+    : TProgCommand(Doc, Kind == TEditKind::Cut ? Str::EditCutSteps
+                        : Count == 1           ? Str::EditDeleteStep
+                                               : Str::EditDeleteSteps),
       FProg(AProg), FIndex(Index), FCount(Count)
 {
 }
@@ -208,31 +145,32 @@ TRemoveStepsCommand::TRemoveStepsCommand(TProgDocument &Doc, int AProg, int Inde
 void TRemoveStepsCommand::redo()
 {
     FSteps = TakeSteps(FProg, FIndex, FCount);
-    Show(FProg, FIndex);
+    Show({FProg, 1, FIndex});
 }
 
 void TRemoveStepsCommand::undo()
 {
     PutSteps(FProg, FIndex, FSteps);
     FSteps = {};
-    Show(FProg, FIndex);
+    Show({FProg, 1, FIndex, FCount});
 }
 
-TMoveStepCommand::TMoveStepCommand(TProgDocument &Doc, int AProg, int From, int To)
-    : TProgCommand(Doc, Str::EditMoveStep), FProg(AProg), FFrom(From), FTo(To)
+TMoveStepsCommand::TMoveStepsCommand(TProgDocument &Doc, int AProg, int First, int Count, int To)
+    : TProgCommand(Doc, Count == 1 ? Str::EditMoveStep : Str::EditMoveSteps), FProg(AProg), FFirst(First),
+      FCount(Count), FTo(To)
 {
 }
 
-void TMoveStepCommand::redo()
+void TMoveStepsCommand::redo()
 {
-    ExchangeSteps(FProg, FFrom, FTo);
-    Show(FProg, FTo);
+    ShiftSteps(FProg, FFirst, FCount, FTo);
+    Show({FProg, 1, FTo, FCount});
 }
 
-void TMoveStepCommand::undo()
+void TMoveStepsCommand::undo()
 {
-    ExchangeSteps(FProg, FTo, FFrom);
-    Show(FProg, FFrom);
+    ShiftSteps(FProg, FTo, FCount, FFirst);
+    Show({FProg, 1, FFirst, FCount});
 }
 
 TCycleChannelCommand::TCycleChannelCommand(TProgDocument &Doc, int AProg, int Step, int Channel)
@@ -244,13 +182,13 @@ TCycleChannelCommand::TCycleChannelCommand(TProgDocument &Doc, int AProg, int St
 void TCycleChannelCommand::redo()
 {
     SetStep(FProg, FStep, ::CycleChannel(FOld, FChannel));
-    Show(FProg, FStep, FChannel);
+    Show({FProg, 1, FStep, 1, FChannel});
 }
 
 void TCycleChannelCommand::undo()
 {
     SetStep(FProg, FStep, FOld);
-    Show(FProg, FStep, FChannel);
+    Show({FProg, 1, FStep, 1, FChannel});
 }
 
 // ---------------------------------------------------------------- header
@@ -260,6 +198,6 @@ TSetPropertiesCommand::TSetPropertiesCommand(TProgDocument &Doc, const TDocPrope
 {
 }
 
-void TSetPropertiesCommand::redo() { SetProperties(FNew); }
+void TSetPropertiesCommand::redo() { PutProperties(FNew); }
 
-void TSetPropertiesCommand::undo() { SetProperties(FOld); }
+void TSetPropertiesCommand::undo() { PutProperties(FOld); }

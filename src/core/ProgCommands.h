@@ -1,7 +1,8 @@
 #pragma once
 // The undoable edits of a program set, one class per kind. Each holds only
 // what it changes (removed programs and steps while they are out of the
-// set) and, on undo and redo, tells the views where the edit happened.
+// set), changes the set through the document's primitives and, on undo
+// and redo, tells the views where the edit happened.
 
 #include "ProgDocument.h"
 
@@ -12,28 +13,26 @@ public:
     TProgCommand(TProgDocument &Doc, const QString &Text);
 
 protected:
-    TProgList &List() const { return FDoc.ProgList(); }
-    TProg &Prog(int Index) const { return *FDoc.ProgList().Progs(Index); }
+    const TProg &Prog(int Index) const { return *FDoc.ProgList().Progs(Index); }
 
-    // The set's changes, each with the signal that tells the views.
-    void PutProgs(int Index, std::vector<std::unique_ptr<TProg>> &Progs);
-    std::vector<std::unique_ptr<TProg>> TakeProgs(int Index, int Count);
-    void ExchangeProgs(int From, int To);
-    void PutSteps(int Prog, int Index, const std::vector<uint8_t> &Steps);
-    std::vector<uint8_t> TakeSteps(int Prog, int Index, int Count);
-    void ExchangeSteps(int Prog, int From, int To);
-    void SetStep(int Prog, int Index, uint8_t Value);
-    void SetHint(int Prog, const QByteArray &Hint);
-    void SetProperties(const TDocProperties &Value);
-    // Program Prog, step Step (clamped to what exists), channel Channel.
-    void Show(int Prog, int Step = -1, int Channel = 0);
+    // The document's primitives, each with the signals that tell the views.
+    void PutProgs(int Index, std::vector<std::unique_ptr<TProg>> &Progs) { FDoc.PutProgs(Index, Progs); }
+    std::vector<std::unique_ptr<TProg>> TakeProgs(int Index, int Count) { return FDoc.TakeProgs(Index, Count); }
+    void ShiftProgs(int First, int Count, int To) { FDoc.ShiftProgs(First, Count, To); }
+    void SetHint(int AProg, const QByteArray &Hint) { FDoc.SetHint(AProg, Hint); }
+    void PutSteps(int AProg, int Index, const std::vector<uint8_t> &Steps) { FDoc.PutSteps(AProg, Index, Steps); }
+    std::vector<uint8_t> TakeSteps(int AProg, int Index, int Count) { return FDoc.TakeSteps(AProg, Index, Count); }
+    void ShiftSteps(int AProg, int First, int Count, int To) { FDoc.ShiftSteps(AProg, First, Count, To); }
+    void SetStep(int AProg, int Index, uint8_t Value) { FDoc.SetStep(AProg, Index, Value); }
+    void PutProperties(const TDocProperties &Value) { FDoc.PutProperties(Value); }
+    void Show(const TEditPlace &Place) { FDoc.Show(Place); }
 
     TProgDocument &FDoc;
 };
 
 class TInsertProgsCommand : public TProgCommand {
 public:
-    TInsertProgsCommand(TProgDocument &Doc, int Index, std::vector<std::unique_ptr<TProg>> Progs, const QString &Text);
+    TInsertProgsCommand(TProgDocument &Doc, int Index, std::vector<std::unique_ptr<TProg>> Progs, TEditKind Kind);
     void redo() override;
     void undo() override;
 
@@ -45,7 +44,7 @@ private:
 
 class TRemoveProgsCommand : public TProgCommand {
 public:
-    TRemoveProgsCommand(TProgDocument &Doc, int Index, int Count, const QString &Text);
+    TRemoveProgsCommand(TProgDocument &Doc, int Index, int Count, TEditKind Kind);
     void redo() override;
     void undo() override;
 
@@ -55,14 +54,15 @@ private:
     std::vector<std::unique_ptr<TProg>> FProgs; // held while done
 };
 
-class TMoveProgCommand : public TProgCommand {
+class TMoveProgsCommand : public TProgCommand {
 public:
-    TMoveProgCommand(TProgDocument &Doc, int From, int To);
+    TMoveProgsCommand(TProgDocument &Doc, int First, int Count, int To);
     void redo() override;
     void undo() override;
 
 private:
-    int FFrom;
+    int FFirst;
+    int FCount;
     int FTo;
 };
 
@@ -73,6 +73,8 @@ public:
     void undo() override;
     int id() const override;
     bool mergeWith(const QUndoCommand *Other) override;
+    // Whether a rename of program Index in Session would merge into this one.
+    bool Merges(int Index, int Session) const { return Index == FIndex && Session == FSession; }
 
 private:
     int FIndex;
@@ -83,7 +85,7 @@ private:
 
 class TInsertStepsCommand : public TProgCommand {
 public:
-    TInsertStepsCommand(TProgDocument &Doc, int Prog, int Index, std::vector<uint8_t> Steps, const QString &Text);
+    TInsertStepsCommand(TProgDocument &Doc, int Prog, int Index, std::vector<uint8_t> Steps, TEditKind Kind);
     void redo() override;
     void undo() override;
 
@@ -95,7 +97,7 @@ private:
 
 class TRemoveStepsCommand : public TProgCommand {
 public:
-    TRemoveStepsCommand(TProgDocument &Doc, int Prog, int Index, int Count, const QString &Text);
+    TRemoveStepsCommand(TProgDocument &Doc, int Prog, int Index, int Count, TEditKind Kind);
     void redo() override;
     void undo() override;
 
@@ -106,15 +108,16 @@ private:
     std::vector<uint8_t> FSteps; // held while done
 };
 
-class TMoveStepCommand : public TProgCommand {
+class TMoveStepsCommand : public TProgCommand {
 public:
-    TMoveStepCommand(TProgDocument &Doc, int Prog, int From, int To);
+    TMoveStepsCommand(TProgDocument &Doc, int Prog, int First, int Count, int To);
     void redo() override;
     void undo() override;
 
 private:
     int FProg;
-    int FFrom;
+    int FFirst;
+    int FCount;
     int FTo;
 };
 

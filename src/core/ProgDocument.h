@@ -1,10 +1,16 @@
 #pragma once
 // The document being edited: the program set, its file name and the
-// history of its edits. Every edit is an undoable command; "modified" is
-// the history's distance from its clean state. Views follow the signals.
+// history of its edits. The set changes only here: every edit is an
+// undoable command, and the commands change the set through the private
+// primitives below, each of which tells the views what changed (the
+// "AboutTo" signal before, the other after, as item models want them).
+// "Modified" is the history's distance from its clean state. The document
+// keeps the editor's limits itself: an edit that would break them is
+// refused with the user's message and pushes nothing.
 
 #include "Progs.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QUndoStack>
 
@@ -24,6 +30,24 @@ struct TDocProperties {
     bool operator==(const TDocProperties &) const = default;
 };
 
+// Where an edit happened, for the views to select after an undo or a redo:
+// ProgCount programs from Prog and, when Step is not -1, StepCount steps
+// from Step of that program; Channel 0 keeps the current channel.
+struct TEditPlace {
+    int Prog = 0;
+    int ProgCount = 1;
+    int Step = -1;
+    int StepCount = 1;
+    int Channel = 0;
+    bool operator==(const TEditPlace &) const = default;
+};
+Q_DECLARE_METATYPE(TEditPlace)
+
+// How an edit came about: it names the edit for Undo and picks the words of a refusal.
+enum class TEditKind { Insert, Delete, Paste, Cut, Duplicate };
+
+class TProgCommand;
+
 class TProgDocument : public QObject {
     Q_OBJECT
 
@@ -38,13 +62,20 @@ public:
     explicit TProgDocument(QObject *parent = nullptr);
     ~TProgDocument() override;
 
-    TProgList &ProgList() { return *FProgList; }
+    // The set, for reading; it changes only through the edits below.
     const TProgList &ProgList() const { return *FProgList; }
+    // The generator's settings and the diagram's picture also live in the
+    // set; they belong to the run, not to the document, and no edit of
+    // the history touches them. For those two only.
+    TProgList &OutputList() { return *FProgList; }
     QUndoStack &UndoStack() { return FUndoStack; }
     bool Modified() const { return !FUndoStack.isClean(); }
+    // Marks the document as changed (true), or its present state as the
+    // saved one (false); a change marked so cannot be undone to clean.
+    void SetModified(bool Value);
 
     const QString &FileName() const { return FFileName; }
-    void SetFileName(const QString &Value) { FFileName = Value; }
+    void SetFileName(const QString &Value);
 
     // Whole documents: each starts a fresh history.
     void NewDocument(const QDate &Today);
@@ -56,17 +87,28 @@ public:
     // Writes the set to AFileName; once written the document is named so and clean.
     void Save(const QString &AFileName);
 
-    // Edits: each pushes one command, after checking its indices, so a
-    // refused edit leaves the history as it was. Text names the edit for
-    // the Undo and Redo commands; empty gives the usual name.
-    void InsertProgs(int Index, std::vector<std::unique_ptr<TProg>> Progs, const QString &Text = {});
-    void RemoveProgs(int Index, int Count, const QString &Text = {});
-    void MoveProg(int From, int To);
-    // Renames made under one Session merge into one edit.
+    // Edits. Each returns the refusal in the user's words when it would
+    // break the limits (and pushes nothing), otherwise pushes one command
+    // and returns an empty text. Indices outside the set raise the run
+    // time's errors, also before anything is pushed.
+    QString InsertProgs(int Index, std::vector<std::unique_ptr<TProg>> Progs, TEditKind Kind = TEditKind::Insert);
+    QString RemoveProgs(int Index, int Count, TEditKind Kind = TEditKind::Delete);
+    QString InsertSteps(int Prog, int Index, const std::vector<uint8_t> &Steps, TEditKind Kind = TEditKind::Insert);
+    QString RemoveSteps(int Prog, int Index, int Count, TEditKind Kind = TEditKind::Delete);
+    // What the edits above would answer, asked before anything else happens.
+    QString InsertProgsRefusal(const std::vector<std::unique_ptr<TProg>> &Progs, TEditKind Kind) const;
+    QString RemoveProgsRefusal(int Count, TEditKind Kind) const;
+    QString InsertStepsRefusal(int Prog, const std::vector<uint8_t> &Steps, TEditKind Kind) const;
+    QString RemoveStepsRefusal(int Prog, int Count, TEditKind Kind) const;
+
+    // Moves Count programs (steps) from First so that the first of them
+    // stands at To; one edit, nothing when To is First.
+    void MoveProgs(int First, int Count, int To);
+    void MoveSteps(int Prog, int First, int Count, int To);
+    // Renames made under one Session merge into one edit. A name handed
+    // over unchanged is no edit, but marks the document, as any closing
+    // of the name editor does.
     void RenameProg(int Index, const QByteArray &Hint, int Session);
-    void InsertSteps(int Prog, int Index, const std::vector<uint8_t> &Steps, const QString &Text = {});
-    void RemoveSteps(int Prog, int Index, int Count, const QString &Text = {});
-    void MoveStep(int Prog, int From, int To);
     void CycleChannel(int Prog, int Step, int Channel);
     // Stored as an edit even when nothing differs: accepting the dialog marks the document.
     void SetProperties(const TDocProperties &Value);
@@ -75,24 +117,51 @@ public:
     std::unique_ptr<TProg> NewProg() const;
 
 signals:
-    // The whole document was replaced (New, Open).
+    // The whole document is replaced (New, Open, import).
+    void AboutToReset();
     void Reset();
+    void ProgsAboutToBeInserted(int Index, int Count);
     void ProgsInserted(int Index, int Count);
+    void ProgsAboutToBeRemoved(int Index, int Count);
     void ProgsRemoved(int Index, int Count);
-    void ProgsMoved(int From, int To);
+    // Count programs from First go to To (the index of the first of them afterwards).
+    void ProgsAboutToBeMoved(int First, int Count, int To);
+    void ProgsMoved(int First, int Count, int To);
     void ProgRenamed(int Index);
-    // Steps of one program changed: their values, their count or both.
+    void StepsAboutToBeInserted(int Prog, int Index, int Count);
+    void StepsInserted(int Prog, int Index, int Count);
+    void StepsAboutToBeRemoved(int Prog, int Index, int Count);
+    void StepsRemoved(int Prog, int Index, int Count);
+    void StepsAboutToBeMoved(int Prog, int First, int Count, int To);
+    void StepsMoved(int Prog, int First, int Count, int To);
+    void StepChanged(int Prog, int Step);
+    // After any of the step signals: the steps of Prog changed.
     void StepsChanged(int Prog);
     void HeaderChanged();
-    // After an undo or a redo: where the edit happened, so the user sees it.
-    // Step -1 keeps the step, Channel 0 the channel.
-    void ShowPosition(int Prog, int Step, int Channel);
+    // After an edit, its undo or its redo: where it happened, for the views to select.
+    void ShowPosition(const TEditPlace &Place);
     void ModifiedChanged(bool Modified);
+    void FileNameChanged(const QString &FileName);
 
 private:
+    friend class TProgCommand;
+
     void CheckProg(int Index) const;
     void CheckStep(int Prog, int Index) const;
     void StartHistory();
+    template <class TFill> bool ReplaceSet(TFill Fill, const TWarningHandler &Warn);
+
+    // The primitives of the commands.
+    void PutProgs(int Index, std::vector<std::unique_ptr<TProg>> &Progs);
+    std::vector<std::unique_ptr<TProg>> TakeProgs(int Index, int Count);
+    void ShiftProgs(int First, int Count, int To);
+    void SetHint(int Prog, const QByteArray &Hint);
+    void PutSteps(int Prog, int Index, const std::vector<uint8_t> &Steps);
+    std::vector<uint8_t> TakeSteps(int Prog, int Index, int Count);
+    void ShiftSteps(int Prog, int First, int Count, int To);
+    void SetStep(int Prog, int Index, uint8_t Value);
+    void PutProperties(const TDocProperties &Value);
+    void Show(const TEditPlace &Place);
 
     std::unique_ptr<TProgList> FProgList;
     QString FFileName;

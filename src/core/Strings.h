@@ -196,40 +196,40 @@ inline const QString AboutOk = QStringLiteral("ОК");
 
 // Commands of the grids, in their context menus; hints "short|long".
 inline const QString ActInsProg = QStringLiteral("Вставить программу");
-inline const QString ActInsProgHint = QStringLiteral("Вставить программу|Вставить новую программу перед выбранной");
+inline const QString ActInsProgHint = QStringLiteral("Вставить программу|Вставить новую программу перед выбранными");
 inline const QString ActDelProg = QStringLiteral("Удалить программу");
-inline const QString ActDelProgHint = QStringLiteral("Удалить программу|Удалить выбранную программу");
+inline const QString ActDelProgHint = QStringLiteral("Удалить программу|Удалить выбранные программы");
 inline const QString ActProgMoveUp = QStringLiteral("Программу вверх");
-inline const QString ActProgMoveUpHint = QStringLiteral("Программу вверх|Переместить выбранную программу вверх");
+inline const QString ActProgMoveUpHint = QStringLiteral("Программу вверх|Переместить выбранные программы вверх");
 inline const QString ActProgMoveDown = QStringLiteral("Программу вниз");
-inline const QString ActProgMoveDownHint = QStringLiteral("Программу вниз|Переместить выбранную программу вниз");
+inline const QString ActProgMoveDownHint = QStringLiteral("Программу вниз|Переместить выбранные программы вниз");
 inline const QString ActInsStep = QStringLiteral("Вставить шаг");
-inline const QString ActInsStepHint = QStringLiteral("Вставить шаг|Вставить нулевой шаг перед выбранным");
+inline const QString ActInsStepHint = QStringLiteral("Вставить шаг|Вставить нулевой шаг перед выбранными");
 inline const QString ActDelStep = QStringLiteral("Удалить шаг");
-inline const QString ActDelStepHint = QStringLiteral("Удалить шаг|Удалить выбранный шаг");
+inline const QString ActDelStepHint = QStringLiteral("Удалить шаг|Удалить выбранные шаги");
 inline const QString ActStepMoveUp = QStringLiteral("Шаг вверх");
-inline const QString ActStepMoveUpHint = QStringLiteral("Шаг вверх|Переместить выбранный шаг вверх");
+inline const QString ActStepMoveUpHint = QStringLiteral("Шаг вверх|Переместить выбранные шаги вверх");
 inline const QString ActStepMoveDown = QStringLiteral("Шаг вниз");
-inline const QString ActStepMoveDownHint = QStringLiteral("Шаг вниз|Переместить выбранный шаг вниз");
+inline const QString ActStepMoveDownHint = QStringLiteral("Шаг вниз|Переместить выбранные шаги вниз");
 inline const QString ActStepCycle = QStringLiteral("Изменить канал");
 inline const QString ActStepCycleHint =
     QStringLiteral("Изменить канал|Перевести выбранный канал в следующее состояние, как ЛКМ + CTRL");
 inline const QString ActCopy = QStringLiteral("Копировать");
 inline const QString ActCut = QStringLiteral("Вырезать");
-inline const QString ActPaste = QStringLiteral("Вставить");
+inline const QString ActPaste = QStringLiteral("Вставить из буфера обмена");
 inline const QString ActDuplicate = QStringLiteral("Дублировать");
 inline const QString ActCopyProgsHint = QStringLiteral("Копировать|Копировать выбранные программы в буфер обмена");
 inline const QString ActCutProgsHint =
     QStringLiteral("Вырезать|Удалить выбранные программы, скопировав их в буфер обмена");
 inline const QString ActPasteProgsHint =
-    QStringLiteral("Вставить|Вставить программы из буфера обмена перед выбранной");
+    QStringLiteral("Вставить из буфера обмена|Вставить программы из буфера обмена перед выбранной");
 inline const QString ActDuplicateProgsHint =
     QStringLiteral("Дублировать|Вставить копию выбранных программ после них");
 inline const QString ActCopyStepsHint = QStringLiteral("Копировать|Копировать выбранные шаги в буфер обмена");
 inline const QString ActCutStepsHint =
     QStringLiteral("Вырезать|Удалить выбранные шаги, скопировав их в буфер обмена");
 inline const QString ActPasteStepsHint =
-    QStringLiteral("Вставить|Вставить шаги из буфера обмена перед выбранным шагом");
+    QStringLiteral("Вставить из буфера обмена|Вставить шаги из буфера обмена перед выбранным шагом");
 inline const QString ActDuplicateStepsHint = QStringLiteral("Дублировать|Вставить копию выбранных шагов после них");
 inline const QString ActUndoHint = QStringLiteral("Отменить|Отменить последнее изменение");
 inline const QString ActRedoHint = QStringLiteral("Повторить|Повторить отмененное изменение");
@@ -243,11 +243,13 @@ inline const QString EditInsertSteps = QStringLiteral("вставку шагов
 inline const QString EditDeleteStep = QStringLiteral("удаление шага");
 inline const QString EditDeleteSteps = QStringLiteral("удаление шагов");
 inline const QString EditMoveStep = QStringLiteral("перемещение шага");
+inline const QString EditMoveSteps = QStringLiteral("перемещение шагов");
 inline const QString EditInsertProg = QStringLiteral("вставку программы");
 inline const QString EditInsertProgs = QStringLiteral("вставку программ");
 inline const QString EditDeleteProg = QStringLiteral("удаление программы");
 inline const QString EditDeleteProgs = QStringLiteral("удаление программ");
 inline const QString EditMoveProg = QStringLiteral("перемещение программы");
+inline const QString EditMoveProgs = QStringLiteral("перемещение программ");
 inline const QString EditRenameProg = QStringLiteral("переименование программы");
 inline const QString EditProperties = QStringLiteral("изменение свойств файла");
 inline const QString EditPasteSteps = QStringLiteral("вставку шагов из буфера обмена");

@@ -9,6 +9,7 @@
 //                                  clipboard's formats; exit 1 on any warning
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "ProgDocument.h"
 
@@ -28,8 +29,7 @@ int Fail(const char *What)
 
 bool Activate(TEditor &Ed)
 {
-    Ed.Form->activateWindow();
-    return QTest::qWaitForWindowActive(Ed.Form.get(), 30000);
+    return ActivateWindow(Ed.Form.get(), 30000);
 }
 
 void Key(TDrawGrid *Grid, int Key)

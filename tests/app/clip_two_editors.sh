@@ -10,7 +10,7 @@ work=$3
 
 if [ -z "${QIR_CLIP_INNER:-}" ]; then
   export QIR_CLIP_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec "$(dirname "$0")/../common/with_display.sh" "$0" "$@"
 fi
 
 unset QT_QPA_PLATFORM

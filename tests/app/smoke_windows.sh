@@ -9,7 +9,7 @@ outdir=$2
 
 if [ -z "${QIR_SMOKE_INNER:-}" ]; then
   export QIR_SMOKE_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec "$(dirname "$0")/../common/with_display.sh" "$0" "$@"
 fi
 
 unset QT_QPA_PLATFORM

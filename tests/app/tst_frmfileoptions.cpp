@@ -2,6 +2,7 @@
 // what OK stores, and headers whose date the picker cannot show.
 
 #include "AppTest.h"
+#include "ProgDocument.h"
 
 #include "Ansi.h"
 #include "Progs.h"
@@ -211,7 +212,7 @@ private slots:
     void version_data()
     {
         QTest::addColumn<int>("start");
-        QTest::addColumn<QString>("input"); // typed text, or "up"/"down" keys
+        QTest::addColumn<QString>("input"); // typed text, then "|up" or "|down" for a key; or a key alone
         QTest::addColumn<int>("stored");
         QTest::newRow("255 typed") << 7 << "255" << 255;
         QTest::newRow("0 typed") << 7 << "0" << 0;
@@ -222,6 +223,10 @@ private slots:
         QTest::newRow("up") << 7 << "up" << 8;
         QTest::newRow("up at 255") << 255 << "up" << 255;
         QTest::newRow("down at 0") << 0 << "down" << 0;
+        // After text that is no version, the keys step from the last valid one.
+        QTest::newRow("letters, then up") << 7 << "abc|up" << 8;
+        QTest::newRow("300, then down") << 7 << "300|down" << 6;
+        QTest::newRow("empty, then up") << 7 << "|up" << 8;
     }
     void version()
     {
@@ -229,18 +234,22 @@ private slots:
         QFETCH(QString, input);
         QFETCH(int, stored);
         TEditor ed;
-        ed.Form->ProgList()->ProgSetHeader().Version = uint8_t(start);
+        TDocProperties props = TDocProperties::Of(ed.Form->ProgList()->ProgSetHeader());
+        props.Version = uint8_t(start);
+        ed.Form->Document().SetProperties(props);
         QVERIFY(FileOptions(ed, [&](TfrmFileOptions *dlg) {
             QLineEdit *edVersion = EdVersion(dlg);
             edVersion->setFocus();
-            if (input == "up" || input == "down") {
-                QTest::keyClick(edVersion, input == "up" ? Qt::Key_Up : Qt::Key_Down);
-            } else {
+            const QString typed = input.contains(u'|') ? input.section(u'|', 0, 0) : QString();
+            const QString key = input.contains(u'|') ? input.section(u'|', 1) : input;
+            if ((key != "up" && key != "down") || input.contains(u'|')) {
                 QTest::keyClick(edVersion, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(edVersion, Qt::Key_Delete);
-                QTest::keyClicks(edVersion, input);
-                QCOMPARE(edVersion->text(), input);
+                QTest::keyClicks(edVersion, key == "up" || key == "down" ? typed : input);
+                QCOMPARE(edVersion->text(), key == "up" || key == "down" ? typed : input);
             }
+            if (key == "up" || key == "down")
+                QTest::keyClick(edVersion, key == "up" ? Qt::Key_Up : Qt::Key_Down);
             ClickOk(dlg);
         }));
         QCOMPARE(int(ed.Form->ProgList()->ProgSetHeader().Version), stored);

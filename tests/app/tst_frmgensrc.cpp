@@ -3,6 +3,7 @@
 // file dialog answered by the test.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "Ansi.h"
 #include "Format.h"
@@ -87,12 +88,6 @@ QString WriteSet(const QString &FileName)
     list.Add(std::move(b));
     list.SaveToFile(FileName);
     return FileName;
-}
-
-QByteArray ReadFile(const QString &FileName)
-{
-    QFile f(FileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // Clicks "Сохранить код" and answers the file dialog with FileName.
@@ -374,8 +369,8 @@ private slots:
         gen.start(QStringLiteral(QIRTOOL_PATH), {"gen", set, "-o", dir.filePath("gen.h")});
         QVERIFY(gen.waitForFinished());
         QCOMPARE(gen.exitCode(), 0);
-        const QByteArray saved = ReadFile(dir.filePath("qir_prog.h"));
-        QCOMPARE(saved, ReadFile(dir.filePath("gen.h")));
+        const QByteArray saved = FileBytes(dir.filePath("qir_prog.h"));
+        QCOMPARE(saved, FileBytes(dir.filePath("gen.h")));
         QVERIFY(saved.endsWith("#endif // _QIR_PROG_H_\r\n"));
         QVERIFY(saved.contains("\xCF\xE5\xF0\xE2\xE0\xFF\xA0\x98 dir\\.\r\n"));
     }
@@ -390,7 +385,7 @@ private slots:
         memSrc->setFocus();
         TypeText(memSrc, QStringLiteral("// и\u0306 Ё \u4E2D\u00A0\u20AC\nint x;"));
         SaveHeader(ed, dir.filePath("edited.h"));
-        QCOMPARE(ReadFile(dir.filePath("edited.h")), QByteArray("// \xE9 \xA8 ?\xA0\x88\r\nint x;"));
+        QCOMPARE(FileBytes(dir.filePath("edited.h")), QByteArray("// \xE9 \xA8 ?\xA0\x88\r\nint x;"));
         QVERIFY(!ed.Form->Modified());
     }
 
@@ -425,7 +420,7 @@ private slots:
         const QString prefix = QStringLiteral("Cannot create file \"%1\". ").arg(target);
         QVERIFY2(ed.Dialogs.Calls[1].Text.startsWith(prefix), qPrintable(ed.Dialogs.Calls[1].Text));
         QVERIFY(ed.Dialogs.Calls[1].Text.size() > prefix.size());
-        QCOMPARE(ReadFile(target), old);
+        QCOMPARE(FileBytes(target), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"qir_prog.h"});
         QCOMPARE(memSrc->toPlainText(), QString(5000, u'n'));
     }

@@ -4,6 +4,7 @@
 // program of a varied set through the clipboard's text and back.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "Format.h"
 #include "ProgDocument.h"
@@ -21,8 +22,7 @@ namespace {
 struct TClipEditor : TEditor {
     TClipEditor()
     {
-        Form->activateWindow();
-        if (!QTest::qWaitForWindowActive(Form.get()))
+        if (!ActivateWindow(Form.get()))
             qWarning("window not active");
     }
     QUndoStack &Stack() const { return Form->Document().UndoStack(); }

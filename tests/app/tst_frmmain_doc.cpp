@@ -61,66 +61,6 @@ private slots:
         QCOMPARE(memSrc->toPlainText(), QStringLiteral("int x;"));
     }
 
-    void newOnModifiedDocument_data()
-    {
-        QTest::addColumn<bool>("named");
-        QTest::addColumn<TAnswer>("answer");
-        QTest::addColumn<QString>("saveAs"); // "", "cancel" or a file name
-        QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<bool>("replaced");
-        QTest::addColumn<QString>("written"); // the file that must hold the old document
-        QTest::newRow("untitled, Cancel") << false << TAnswer::Cancel << "" << QStringList{"question"} << false << "";
-        QTest::newRow("untitled, No") << false << TAnswer::No << "" << QStringList{"question"} << true << "";
-        QTest::newRow("untitled, Yes, Save As cancelled")
-            << false << TAnswer::Yes << "cancel" << QStringList{"question", "saveas"} << false << "";
-        QTest::newRow("untitled, Yes, saved") << false << TAnswer::Yes << "b.qir"
-                                              << QStringList{"question", "saveas"} << true << "b.qir";
-        QTest::newRow("named, Cancel") << true << TAnswer::Cancel << "" << QStringList{"question"} << false << "";
-        QTest::newRow("named, No") << true << TAnswer::No << "" << QStringList{"question"} << true << "";
-        QTest::newRow("named, Yes") << true << TAnswer::Yes << "" << QStringList{"question"} << true << "a.qir";
-    }
-
-    void newOnModifiedDocument()
-    {
-        QFETCH(bool, named);
-        QFETCH(TAnswer, answer);
-        QFETCH(QString, saveAs);
-        QFETCH(QStringList, asked);
-        QFETCH(bool, replaced);
-        QFETCH(QString, written);
-        QTemporaryDir dir;
-        TEditor ed;
-        const QString a = WriteSet(dir.filePath("a.qir"), ProgsNamed({"Один"}, 3));
-        if (named)
-            ed.Form->FileDoLoad(a);
-        Edit(ed);
-        const QStringList before = ed.Names();
-        const QString name = ed.Form->FileName();
-
-        ed.Dialogs.Answers = {answer};
-        if (saveAs == "cancel")
-            ed.Dialogs.Files = {std::nullopt};
-        else if (!saveAs.isEmpty())
-            ed.Dialogs.Files = {dir.filePath(saveAs)};
-        ed.Click("btnFileNew");
-
-        QCOMPARE(ed.Dialogs.Kinds(), asked);
-        QVERIFY(ed.Dialogs.AllUsed());
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {name}));
-        if (replaced) {
-            CheckUntitledNew(ed);
-        } else {
-            QCOMPARE(ed.Names(), before);
-            QCOMPARE(ed.Form->FileName(), name);
-            QVERIFY(ed.Form->Modified());
-            QCOMPARE(ed.Panel(0), Str::Modified);
-        }
-        if (!written.isEmpty())
-            QCOMPARE(NamesInFile(dir.filePath(written)), before);
-        else if (named)
-            QCOMPARE(NamesInFile(a), QStringList{"Один"});
-    }
-
     void saveUntitledAsksForName()
     {
         QTemporaryDir dir;
@@ -399,61 +339,6 @@ private slots:
         QCOMPARE(ed.Dialogs.Kinds(), named ? QStringList{} : QStringList{"saveas"});
         QCOMPARE(NamesInFile(named ? a : b), QStringList({"Программа 2", named ? "Один" : "Программа 1"}));
         QVERIFY(!ed.Form->Modified());
-    }
-
-    void closing_data()
-    {
-        QTest::addColumn<bool>("modified");
-        QTest::addColumn<TAnswer>("answer");
-        QTest::addColumn<QString>("saveAs"); // "", "cancel", "fail" or a file name
-        QTest::addColumn<QString>("how");    // the Exit button or the window's own close
-        QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<bool>("closed");
-        QTest::newRow("unchanged") << false << TAnswer::Cancel << "" << "exit" << QStringList{} << true;
-        QTest::newRow("unchanged, close") << false << TAnswer::Cancel << "" << "close" << QStringList{} << true;
-        QTest::newRow("Cancel") << true << TAnswer::Cancel << "" << "exit" << QStringList{"question"} << false;
-        QTest::newRow("Cancel, close") << true << TAnswer::Cancel << "" << "close" << QStringList{"question"}
-                                       << false;
-        QTest::newRow("No") << true << TAnswer::No << "" << "exit" << QStringList{"question"} << true;
-        QTest::newRow("Yes, Save As cancelled")
-            << true << TAnswer::Yes << "cancel" << "exit" << QStringList{"question", "saveas"} << false;
-        QTest::newRow("Yes, save fails")
-            << true << TAnswer::Yes << "fail" << "close" << QStringList{"question", "saveas", "error"} << false;
-        QTest::newRow("Yes, saved") << true << TAnswer::Yes << "c.qir" << "exit"
-                                    << QStringList{"question", "saveas"} << true;
-    }
-
-    void closing()
-    {
-        QFETCH(bool, modified);
-        QFETCH(TAnswer, answer);
-        QFETCH(QString, saveAs);
-        QFETCH(QString, how);
-        QFETCH(QStringList, asked);
-        QFETCH(bool, closed);
-        QTemporaryDir dir;
-        TEditor ed;
-        if (modified)
-            Edit(ed);
-        ed.Dialogs.Answers = {answer};
-        if (saveAs == "cancel")
-            ed.Dialogs.Files = {std::nullopt};
-        else if (saveAs == "fail")
-            ed.Dialogs.Files = {dir.path()};
-        else if (!saveAs.isEmpty())
-            ed.Dialogs.Files = {dir.filePath(saveAs)};
-        if (how == "exit")
-            ed.Click("btnExit");
-        else
-            ed.Form->close();
-        QCOMPARE(ed.Dialogs.Kinds(), asked);
-        QCOMPARE(ed.Form->isVisible(), !closed);
-        if (!closed) {
-            QVERIFY(ed.Form->Modified());
-            QCOMPARE(ed.Form->FileName(), Str::Untitled);
-        }
-        if (saveAs == "c.qir")
-            QCOMPARE(NamesInFile(dir.filePath(saveAs)).size(), 2);
     }
 };
 

@@ -244,21 +244,40 @@ private slots:
         QVERIFY(dlg->isSizeGripEnabled());
     }
 
+    // The real boxes, shown and answered by keys: the question with its
+    // three buttons (Esc is Cancel), the warning and the error box with OK.
     void realMessageBoxes()
     {
-        auto question = TQtDialogs::CreateQuestionBox(nullptr, QStringLiteral("q"));
-        QCOMPARE(question->windowTitle(), QStringLiteral("QIR!Prog"));
-        QCOMPARE(question->icon(), QMessageBox::Question);
-        QCOMPARE(question->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QCOMPARE(question->escapeButton(), question->button(QMessageBox::Cancel));
-        auto warning = TQtDialogs::CreateMessageBox(nullptr, QStringLiteral("w"), false);
-        QCOMPARE(warning->icon(), QMessageBox::Warning);
-        QCOMPARE(warning->standardButtons(), QMessageBox::Ok);
-        QCOMPARE(warning->windowTitle(), QStringLiteral("QIR!Prog"));
-        auto error = TQtDialogs::CreateMessageBox(nullptr, QStringLiteral("e"), true);
-        QCOMPARE(error->icon(), QMessageBox::Critical);
-        QCOMPARE(error->standardButtons(), QMessageBox::Ok);
-        QCOMPARE(error->text(), QStringLiteral("e"));
+        struct TSeen {
+            QString Title, Text;
+            QMessageBox::Icon Icon = QMessageBox::NoIcon;
+            QMessageBox::StandardButtons Buttons;
+        };
+        const auto watch = [](TSeen &Seen, Qt::Key Key) {
+            return WhenModal<QMessageBox>([&Seen, Key](QMessageBox *box) {
+                Seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+                QTest::keyClick(box, Key);
+            });
+        };
+        TSeen seen;
+        auto ran = watch(seen, Qt::Key_Escape);
+        QCOMPARE(TQtDialogs::Instance().Question(nullptr, QStringLiteral("q")), TAnswer::Cancel);
+        QVERIFY(*ran);
+        QCOMPARE(seen.Title, QStringLiteral("QIR!Prog"));
+        QCOMPARE(seen.Icon, QMessageBox::Question);
+        QCOMPARE(seen.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        for (const bool isError : {false, true}) {
+            ran = watch(seen, Qt::Key_Return);
+            if (isError)
+                TQtDialogs::Instance().Error(nullptr, QStringLiteral("e"));
+            else
+                TQtDialogs::Instance().Warning(nullptr, QStringLiteral("w"));
+            QVERIFY(*ran);
+            QCOMPARE(seen.Title, QStringLiteral("QIR!Prog"));
+            QCOMPARE(seen.Text, isError ? QStringLiteral("e") : QStringLiteral("w"));
+            QCOMPARE(seen.Icon, isError ? QMessageBox::Critical : QMessageBox::Warning);
+            QCOMPARE(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
     }
 
     void filterConversion()

@@ -6,6 +6,7 @@
 
 #include "Ansi.h"
 #include "Format.h"
+#include "ProgDocument.h"
 #include "Progs.h"
 #include "Strings.h"
 
@@ -13,6 +14,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <utility>
 
 // Pixels of exactly this colour inside a rectangle of the grid as painted.
 static int CountColour(TDrawGrid *Grid, const QRect &Rect, const QColor &Colour)
@@ -214,6 +218,88 @@ private slots:
         QCOMPARE(ed.Bytes(0), std::vector<uint8_t>({0x20, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->Col(), 3);
+    }
+
+    // Delete, Insert, Up and Down act on the selected rows, each as one
+    // edit; undo brings the rows back and selects them.
+    void rangeCommands_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("steps") << "dgSteps";
+        QTest::newRow("programs") << "dgProgs";
+    }
+    void rangeCommands()
+    {
+        QFETCH(QString, grid);
+        const bool steps = grid == "dgSteps";
+        QTemporaryDir dir;
+        TEditor ed;
+        // Six rows whose order shows: steps 1..6 of one program, or programs P1..P6.
+        ed.LoadSet(dir.filePath("set.qir"),
+                   steps ? std::vector<TProgDef>{{"P", {1, 2, 3, 4, 5, 6}}} : NumberedProgs({1, 2, 3, 4, 5, 6}));
+        TDrawGrid *g = ed.Form->findChild<TDrawGrid *>(grid);
+        const auto order = [&] {
+            QList<int> out;
+            if (steps)
+                for (uint8_t b : ed.Bytes(0))
+                    out << b;
+            else
+                for (const QString &name : ed.Names())
+                    out << name.mid(1).toInt();
+            return out;
+        };
+        const auto selected = [&] { return std::pair{g->SelFirst(), g->SelLast()}; };
+        const QString item = steps ? QStringLiteral("Step") : QStringLiteral("Prog");
+        const auto click = [&](const char *what) {
+            const QString w = QLatin1String(what);
+            ed.Click(qPrintable(w.startsWith(u'M') ? "btn" + item + w : "btn" + w + item));
+        };
+        QUndoStack &stack = ed.Form->Document().UndoStack();
+
+        TEditor::ClickCell(g, 1, 2);
+        TEditor::ClickCell(g, 1, 4, Qt::ShiftModifier); // rows 2 to 4
+        QCOMPARE(selected(), std::pair(2, 4));
+        click("Del");
+        QCOMPARE(order(), QList<int>({1, 5, 6}));
+        QCOMPARE(stack.count(), 1);
+        ed.Progs()->setFocus();
+        QTest::keyClick(ed.Progs(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(order(), QList<int>({1, 2, 3, 4, 5, 6}));
+        QCOMPARE(selected(), std::pair(2, 4));
+
+        click("MoveUp");
+        QCOMPARE(order(), QList<int>({2, 3, 4, 1, 5, 6}));
+        QCOMPARE(selected(), std::pair(1, 3));
+        click("MoveUp"); // at the top: nothing
+        QCOMPARE(stack.count(), 1); // the undone delete gave way
+        click("MoveDown");
+        click("MoveDown");
+        click("MoveDown");
+        click("MoveDown"); // at the bottom: nothing
+        QCOMPARE(order(), QList<int>({1, 5, 6, 2, 3, 4}));
+        QCOMPARE(selected(), std::pair(4, 6));
+        QCOMPARE(stack.count(), 4);
+        QTest::keyClick(ed.Progs(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(order(), QList<int>({1, 5, 2, 3, 4, 6}));
+        QCOMPARE(selected(), std::pair(3, 5));
+
+        // Insert puts one new row before the range.
+        click("Ins");
+        QCOMPARE(g->RowCount(), 8);
+        if (steps)
+            QCOMPARE(order(), QList<int>({1, 5, 0, 2, 3, 4, 6}));
+        else
+            QCOMPARE(ed.Names().at(2), QStringLiteral("Программа 7"));
+        QCOMPARE(selected(), std::pair(3, 3));
+
+        // Deleting every row is refused: nothing changes.
+        g->SetSelection(1, g->RowCount() - 1);
+        const QList<int> before = order();
+        const int history = stack.count();
+        click("Del");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(order(), before);
+        QCOMPARE(stack.count(), history);
     }
 
     void programWithoutSteps()

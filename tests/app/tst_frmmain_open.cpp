@@ -3,9 +3,11 @@
 // file dialogs of an untitled document start in.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "Ansi.h"
 #include "Format.h"
+#include "ProgDocument.h"
 #include "Progs.h"
 #include "Strings.h"
 
@@ -24,14 +26,6 @@ void MakeSet(TProgList &List)
 {
     List.NewDocument(QDate(2024, 5, 17));
     SetProgs(List, TwoProgs);
-}
-
-QString WriteFile(const QString &FileName, const QByteArray &Data)
-{
-    QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size())
-        qWarning("cannot write %s", qPrintable(FileName));
-    return FileName;
 }
 
 // Drags the file over the widget and drops it there, as a file manager
@@ -170,8 +164,7 @@ private slots:
 
         TEditor ed;
         ed.Form->FileDoLoad(opened);
-        ed.Form->ProgList()->Progs(0)->SetSteps(0, 0xFF);
-        ed.Form->SetModified(true);
+        ed.Form->Document().InsertSteps(0, 0, {0xFF});
         ed.Dialogs.Answers = {TAnswer::No};
         QVERIFY(Drop(ed.Form.get(), foreign));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "warning"}));
@@ -180,6 +173,7 @@ private slots:
                         {foreign, Format(Str::ImportNoLine, {Format(Str::GenCreatedBy, {Str::AppTitle})})}));
         QCOMPARE(ed.Form->FileName(), opened);
         QCOMPARE(ed.Form->ProgList()->Progs(0)->Steps(0), 0xFF);
+        QCOMPARE(ed.Form->Document().UndoStack().count(), 1);
         QVERIFY(ed.Form->Modified());
 
         ed.Dialogs.Calls.clear();
@@ -209,7 +203,14 @@ private slots:
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
         TEditor ed;
-        QCOMPARE(ed.Form->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        // What the frame gets is the drawn icon itself, at each size.
+        for (int size : {16, 32, 256}) {
+            const QImage drawn(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
+            QVERIFY(!drawn.isNull());
+            const auto premultiplied = QImage::Format_ARGB32_Premultiplied;
+            QCOMPARE(ed.Form->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(premultiplied),
+                     drawn.convertToFormat(premultiplied));
+        }
     }
 
     // The executable's folder while it can be written to, else the user's

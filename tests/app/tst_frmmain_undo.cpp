@@ -4,22 +4,19 @@
 // keyboard alone and the grids' context menus.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
+#include "Format.h"
 #include "ProgDocument.h"
 #include "Strings.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray FileBytes(const QString &Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
-}
 
 // A key as the user presses it: to whatever has the focus.
 void Press(int Key, Qt::KeyboardModifiers Mods = {})
@@ -32,8 +29,7 @@ void Press(int Key, Qt::KeyboardModifiers Mods = {})
 struct TUndoEditor : TEditor {
     TUndoEditor()
     {
-        Form->activateWindow();
-        if (!QTest::qWaitForWindowActive(Form.get()))
+        if (!ActivateWindow(Form.get()))
             qWarning("window not active");
     }
     QAction *Action(const char *Name) const { return Child<QAction>(Name); }
@@ -208,18 +204,48 @@ private slots:
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Escape);
         QCOMPARE(ed.Names(), QStringList{"Программа 1"});
+        // Closing marks the document, but an unchanged name is no edit.
         QCOMPARE(ed.Panel(0), Str::Modified);
+        QCOMPARE(ed.Stack().count(), 0);
         // Typing is one rename, however many keys it took.
         editor = ed.OpenNameEditor();
         TypeText(editor, QStringLiteral("Огни"));
         QTest::keyClick(editor, Qt::Key_Escape);
-        QCOMPARE(ed.Stack().count(), 2);
+        QCOMPARE(ed.Stack().count(), 1);
         QCOMPARE(ed.Action("actUndo")->text(), QStringLiteral("Отменить переименование программы"));
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ed.Names(), QStringList{"Программа 1"});
         QCOMPARE(ed.Panel(0), Str::Modified);
-        Press(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!ed.Action("actUndo")->isEnabled());
+    }
+
+    // With the name editor open, a refused command changes nothing: no
+    // name handed over, no mark, no history, and the editor stays open
+    // with what was typed, also behind a real message box.
+    void refusedCommandKeepsTheNameEditor()
+    {
+        TUndoEditor ed;
+        QLineEdit *editor = ed.OpenNameEditor();
+        QVERIFY(editor);
+        TypeText(editor, QStringLiteral("Новое"));
+        ed.Stack().setClean(); // what the editor handed over so far is saved
+        const int history = ed.Stack().count();
+        for (const char *button : {"btnDelProg", "btnProgMoveUp", "btnProgMoveDown"})
+            ed.Click(button);
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::ProgsMinReached, {qint64(1)}));
+        QVERIFY(ed.Progs()->EditorMode());
+        QCOMPARE(editor->text(), QStringLiteral("Новое"));
+        QCOMPARE(ed.Stack().count(), history);
         QCOMPARE(ed.Panel(0), QString());
+        // A real warning box takes the focus; the editor stays open behind it.
+        const auto ran = WhenModal<QMessageBox>([](QMessageBox *box) { box->accept(); });
+        TQtDialogs::Instance().Warning(ed.Form.get(), Format(Str::ProgsMinReached, {qint64(1)}));
+        QVERIFY(*ran);
+        QVERIFY(ed.Progs()->EditorMode());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(ed.Names(), QStringList{"Новое"});
+        QCOMPARE(ed.Panel(0), Str::Modified);
     }
 
     void newAndOpenStartAFreshHistory()
@@ -364,10 +390,12 @@ private slots:
         } menus[] = {
             {ed.Progs(), "pmProgs",
              {"Вставить программу", "Удалить программу", "Программу вверх", "Программу вниз", "", "Копировать",
-              "Вырезать", "Вставить", "Дублировать", "", "Отменить вставку программы", "Повторить изменение канала"}},
+              "Вырезать", "Вставить из буфера обмена", "Дублировать", "", "Отменить вставку программы",
+              "Повторить изменение канала"}},
             {ed.Steps(), "pmSteps",
              {"Изменить канал", "Вставить шаг", "Удалить шаг", "Шаг вверх", "Шаг вниз", "", "Копировать", "Вырезать",
-              "Вставить", "Дублировать", "", "Отменить вставку программы", "Повторить изменение канала"}},
+              "Вставить из буфера обмена", "Дублировать", "", "Отменить вставку программы",
+              "Повторить изменение канала"}},
         };
         for (const auto &m : menus) {
             // A right click opens the menu on the clicked row.
@@ -399,18 +427,43 @@ private slots:
         QCOMPARE(ed.Steps()->Row(), 2);
     }
 
-    void standardKeysOfTheToolbar()
+    // The desktop's keys of the document commands, Undo and Redo (and
+    // Ctrl+Y), pressed for real: each does what its button does.
+    void standardKeysOfTheWindow()
     {
         TUndoEditor ed;
+        ed.Click("btnInsProg");
+        ed.Click("btnInsProg");
+        ed.Progs()->setFocus();
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ed.Stack().index(), 1);
+        Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(ed.Stack().index(), 2);
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        Press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(ed.Stack().index(), 2);
+        QCOMPARE(ed.Names().size(), 3);
+
+        // Save, Save As, Open, New and Exit ask what their buttons ask; all cancelled.
         const struct {
-            const char *Action;
-            QKeySequence::StandardKey Key;
-        } keys[] = {{"btnFileNew", QKeySequence::New},   {"btnFileOpen", QKeySequence::Open},
-                    {"btnFileSave", QKeySequence::Save}, {"btnFileSaveAs", QKeySequence::SaveAs},
-                    {"btnExit", QKeySequence::Quit},     {"actUndo", QKeySequence::Undo},
-                    {"actRedo", QKeySequence::Redo}};
-        for (const auto &k : keys)
-            QCOMPARE(ed.Action(k.Action)->shortcuts(), QKeySequence::keyBindings(k.Key));
+            Qt::Key Key;
+            Qt::KeyboardModifiers Mods;
+            QStringList Asked;
+        } keys[] = {{Qt::Key_S, Qt::ControlModifier, {"saveas"}},
+                    {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, {"saveas"}},
+                    {Qt::Key_O, Qt::ControlModifier, {"question"}},
+                    {Qt::Key_N, Qt::ControlModifier, {"question"}},
+                    {Qt::Key_Q, Qt::ControlModifier, {"question"}}};
+        for (const auto &k : keys) {
+            ed.Dialogs.Calls.clear();
+            ed.Dialogs.Files = {std::nullopt};
+            ed.Dialogs.Answers = {TAnswer::Cancel};
+            Press(k.Key, k.Mods);
+            QVERIFY2(ed.Dialogs.Kinds() == k.Asked,
+                     qPrintable(QKeySequence(k.Key | k.Mods).toString() + ": " + ed.Dialogs.Kinds().join(',')));
+        }
+        QVERIFY(ed.Form->isVisible());
+        QCOMPARE(ed.Names().size(), 3);
         // The toolbar itself is as it was: no Undo or Redo on it.
         for (QAction *a : ed.Child<QToolBar>("tbMain")->actions())
             QVERIFY(!a->objectName().startsWith("act"));

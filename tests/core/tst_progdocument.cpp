@@ -3,6 +3,7 @@
 // modified mark as the history's clean state, and refusals that push nothing.
 
 #include "Errors.h"
+#include "Format.h"
 #include "ProgDocument.h"
 #include "Strings.h"
 #include "TestSets.h"
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -63,9 +66,12 @@ void RandomEdit(TProgDocument &Doc, QRandomGenerator &Rng, int Session)
         if (steps > 2)
             Doc.RemoveSteps(p, 0, 1 + int(Rng.bounded(steps - 2)));
         break;
-    case 3:
-        Doc.MoveStep(p, int(Rng.bounded(steps)), int(Rng.bounded(steps)));
+    case 3: {
+        const int first = int(Rng.bounded(steps));
+        const int count = 1 + int(Rng.bounded(steps - first));
+        Doc.MoveSteps(p, first, count, int(Rng.bounded(steps - count + 1)));
         break;
+    }
     case 4:
         Doc.InsertProgs(int(Rng.bounded(list.Count() + 1)),
                         MakeProgs({{"новая", {uint8_t(Rng.bounded(256))}}, {QByteArray("x\0y", 3), {1, 2, 3}}}));
@@ -74,9 +80,11 @@ void RandomEdit(TProgDocument &Doc, QRandomGenerator &Rng, int Session)
         if (list.Count() > 2)
             Doc.RemoveProgs(int(Rng.bounded(list.Count() - 1)), 2);
         break;
-    case 6:
-        Doc.MoveProg(p, int(Rng.bounded(list.Count())));
+    case 6: {
+        const int count = 1 + int(Rng.bounded(list.Count() - p));
+        Doc.MoveProgs(p, count, int(Rng.bounded(list.Count() - count + 1)));
         break;
+    }
     case 7:
         Doc.RenameProg(p, QByteArray::number(Rng.bounded(1000)), Session);
         break;
@@ -92,6 +100,8 @@ void RandomEdit(TProgDocument &Doc, QRandomGenerator &Rng, int Session)
         break;
     }
 }
+
+TEditPlace Place(const QList<QVariant> &Signal) { return Signal.at(0).value<TEditPlace>(); }
 
 } // namespace
 
@@ -138,7 +148,7 @@ private slots:
         doc.InsertProgs(1, MakeProgs({{"a", {7}}, {"b", {8, 9}}}));
         QCOMPARE(Names(doc.ProgList()), QStringList({"P1", "a", "b", "P2"}));
         QCOMPARE(inserted.takeFirst(), QVariantList({1, 2}));
-        QCOMPARE(shown.takeFirst(), QVariantList({1, -1, 0}));
+        QCOMPARE(Place(shown.takeFirst()), TEditPlace({1, 2}));
         QCOMPARE(doc.UndoStack().undoText(), Str::EditInsertProgs);
 
         doc.RemoveProgs(0, 3);
@@ -154,15 +164,15 @@ private slots:
         doc.InsertSteps(3, 3, {0xA0, 0xB0}); // appending is allowed to a range
         QCOMPARE(doc.ProgList().Progs(3)->StepBytes(), std::vector<uint8_t>({2, 2, 2, 0xA0, 0xB0}));
         QCOMPARE(steps.takeFirst(), QVariantList{3});
-        QCOMPARE(shown.takeFirst(), QVariantList({3, 3, 0}));
+        QCOMPARE(Place(shown.takeFirst()), TEditPlace({3, 1, 3, 2}));
         doc.RemoveSteps(3, 1, 3);
         QCOMPARE(doc.ProgList().Progs(3)->StepBytes(), std::vector<uint8_t>({2, 0xB0}));
         QCOMPARE(doc.UndoStack().undoText(), Str::EditDeleteSteps);
         // Deleting the last step shows the new last one; undo the step itself.
         doc.RemoveSteps(3, 1, 1);
-        QCOMPARE(shown.last(), QVariantList({3, 0, 0}));
+        QCOMPARE(Place(shown.last()), TEditPlace({3, 1, 0, 1}));
         doc.UndoStack().undo();
-        QCOMPARE(shown.last(), QVariantList({3, 1, 0}));
+        QCOMPARE(Place(shown.last()), TEditPlace({3, 1, 1, 1}));
         QCOMPARE(doc.UndoStack().undoText(), Str::EditDeleteSteps);
         QCOMPARE(doc.UndoStack().redoText(), Str::EditDeleteStep);
 
@@ -171,7 +181,7 @@ private slots:
         QCOMPARE(doc.ProgList().Progs(0)->Steps(1), uint8_t(0x21));
         doc.UndoStack().undo();
         QCOMPARE(doc.ProgList().Progs(0)->Steps(1), uint8_t(0x01));
-        QCOMPARE(shown.last(), QVariantList({0, 1, 3}));
+        QCOMPARE(Place(shown.last()), TEditPlace({0, 1, 1, 1, 3}));
         QCOMPARE(doc.UndoStack().redoText(), Str::EditCycleChannel);
     }
 
@@ -182,19 +192,122 @@ private slots:
         const TSnapshot start = SnapshotOf(doc);
         QVERIFY_THROWS_EXCEPTION(EListError, doc.RemoveProgs(0, 2));
         QVERIFY_THROWS_EXCEPTION(EListError, doc.InsertProgs(2, MakeProgs({{"x"}})));
-        QVERIFY_THROWS_EXCEPTION(EListError, doc.MoveProg(0, 1));
+        QVERIFY_THROWS_EXCEPTION(EListError, doc.MoveProgs(0, 1, 1));
         QVERIFY_THROWS_EXCEPTION(ERangeError, doc.RemoveSteps(0, 7, 2));
         QVERIFY_THROWS_EXCEPTION(ERangeError, doc.InsertSteps(0, 9, {1}));
         QVERIFY_THROWS_EXCEPTION(ERangeError, doc.CycleChannel(0, 0, 5));
         QVERIFY_THROWS_EXCEPTION(ERangeError, doc.CycleChannel(0, 8, 1));
         QVERIFY_THROWS_EXCEPTION(EListError, doc.RenameProg(1, "x", 1));
         // Edits that change nothing are no edits.
-        doc.MoveStep(0, 3, 3);
+        doc.MoveSteps(0, 3, 2, 3);
         doc.RemoveSteps(0, 0, 0);
         doc.InsertSteps(0, 0, {});
         QCOMPARE(doc.UndoStack().count(), 0);
         QVERIFY(!doc.Modified());
         QVERIFY(SnapshotOf(doc) == start);
+    }
+
+    // A block moves as one edit; undo puts it back and shows it where it was.
+    void blocksMove()
+    {
+        QTemporaryDir dir;
+        TProgDocument doc;
+        Load(doc, dir, {{"A", {1, 2, 3, 4, 5}}, {"B", {1}}, {"C", {1}}, {"D", {1}}});
+        QSignalSpy shown(&doc, &TProgDocument::ShowPosition);
+        doc.MoveProgs(1, 2, 0);
+        QCOMPARE(Names(doc.ProgList()), QStringList({"B", "C", "A", "D"}));
+        QCOMPARE(Place(shown.takeFirst()), TEditPlace({0, 2}));
+        QCOMPARE(doc.UndoStack().undoText(), Str::EditMoveProgs);
+        doc.UndoStack().undo();
+        QCOMPARE(Names(doc.ProgList()), QStringList({"A", "B", "C", "D"}));
+        QCOMPARE(Place(shown.takeFirst()), TEditPlace({1, 2}));
+        doc.MoveSteps(0, 1, 3, 2);
+        QCOMPARE(doc.ProgList().Progs(0)->StepBytes(), std::vector<uint8_t>({1, 5, 2, 3, 4}));
+        QCOMPARE(Place(shown.takeFirst()), TEditPlace({0, 1, 2, 3}));
+        doc.UndoStack().undo();
+        QCOMPARE(doc.ProgList().Progs(0)->StepBytes(), std::vector<uint8_t>({1, 2, 3, 4, 5}));
+        QCOMPARE(Place(shown.takeFirst()), TEditPlace({0, 1, 1, 3}));
+        QCOMPARE(doc.UndoStack().count(), 1); // one edit each; the undone one gave way
+    }
+
+    // The editor's limits, kept by the document: each refusal is the
+    // user's message, and the set, the mark and the history stay as they were.
+    void limitsRefuse()
+    {
+        const auto progs = [](int Count, int Steps = 1) {
+            std::vector<TProgDef> defs;
+            for (int k = 0; k < Count; ++k)
+                defs.push_back({"p", std::vector<uint8_t>(size_t(Steps), 0)});
+            return defs;
+        };
+        const QString notPasted = Str::ClipProgsNotPasted, notDuplicated = Str::ClipProgsNotDuplicated;
+        const struct {
+            const char *Name;
+            std::vector<TProgDef> Set;
+            std::function<QString(TProgDocument &)> Edit;
+            QString Refusal;
+        } cases[] = {
+            {"insert a 100th program", progs(99), [](TProgDocument &d) { return d.InsertProgs(0, MakeProgs({{"x", {0}}})); },
+             Format(Str::ProgsMaxReached, {qint64(99)})},
+            {"delete the only program", progs(1), [](TProgDocument &d) { return d.RemoveProgs(0, 1); },
+             Format(Str::ProgsMinReached, {qint64(1)})},
+            {"delete every program", progs(3), [](TProgDocument &d) { return d.RemoveProgs(0, 3); },
+             Format(Str::ProgsMinReached, {qint64(1)})},
+            {"cut every program", progs(2), [](TProgDocument &d) { return d.RemoveProgs(0, 2, TEditKind::Cut); },
+             Format(Str::ClipCutProgsMin, {qint64(1)})},
+            {"paste past 99 programs", progs(98),
+             [](TProgDocument &d) { return d.InsertProgs(0, MakeProgs({{"x", {0}}, {"y", {0}}}), TEditKind::Paste); },
+             Format(Str::ClipProgsMaxExceeded, {qint64(99), qint64(100), notPasted})},
+            {"duplicate past 99 programs", progs(99),
+             [](TProgDocument &d) { return d.InsertProgs(1, MakeProgs({{"x", {0}}}), TEditKind::Duplicate); },
+             Format(Str::ClipProgsMaxExceeded, {qint64(99), qint64(100), notDuplicated})},
+            {"paste a program without steps", progs(1),
+             [](TProgDocument &d) { return d.InsertProgs(0, MakeProgs({{"x", {}}}), TEditKind::Paste); },
+             Format(Str::ClipProgNoSteps, {QStringLiteral("x"), notPasted})},
+            {"insert a 100th step", progs(1, 99), [](TProgDocument &d) { return d.InsertSteps(0, 5, {0}); },
+             Format(Str::StepsMaxReached, {qint64(99)})},
+            {"delete the only step", progs(1, 1), [](TProgDocument &d) { return d.RemoveSteps(0, 0, 1); },
+             Format(Str::StepsMinReached, {qint64(1)})},
+            {"delete every step", progs(2, 4), [](TProgDocument &d) { return d.RemoveSteps(1, 0, 4); },
+             Format(Str::StepsMinReached, {qint64(1)})},
+            {"cut every step", progs(1, 3), [](TProgDocument &d) { return d.RemoveSteps(0, 0, 3, TEditKind::Cut); },
+             Format(Str::ClipCutStepsMin, {qint64(1)})},
+            {"paste past 99 steps", progs(1, 98),
+             [](TProgDocument &d) { return d.InsertSteps(0, 0, {1, 2}, TEditKind::Paste); },
+             Format(Str::ClipStepsMaxExceeded, {qint64(99), qint64(100)})},
+            {"duplicate past 99 steps", progs(1, 99),
+             [](TProgDocument &d) { return d.InsertSteps(0, 99, {1}, TEditKind::Duplicate); },
+             Format(Str::ClipStepsMaxExceeded, {qint64(99), qint64(100)})},
+        };
+        QTemporaryDir dir;
+        for (const auto &c : cases) {
+            TProgDocument doc;
+            Load(doc, dir, c.Set);
+            doc.CycleChannel(0, 0, 1); // one edit in the history, modified
+            const TSnapshot before = SnapshotOf(doc);
+            QSignalSpy shown(&doc, &TProgDocument::ShowPosition);
+            QCOMPARE(c.Edit(doc), c.Refusal);
+            QVERIFY2(SnapshotOf(doc) == before, c.Name);
+            QVERIFY2(doc.UndoStack().count() == 1 && doc.UndoStack().index() == 1, c.Name);
+            QVERIFY2(doc.Modified() && shown.isEmpty(), c.Name);
+        }
+        // At the limits themselves the edits go ahead.
+        TProgDocument doc;
+        Load(doc, dir, progs(98, 98));
+        QCOMPARE(doc.InsertProgs(0, MakeProgs({{"x", {0}}})), QString());
+        QCOMPARE(doc.InsertSteps(1, 0, {0}), QString());
+        QCOMPARE(doc.ProgList().Count(), 99);
+        QCOMPARE(doc.ProgList().Progs(1)->StepCount(), 99);
+    }
+
+    // A name handed over unchanged marks the document but is no edit.
+    void unchangedNameMarksOnly()
+    {
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        doc.RenameProg(0, doc.ProgList().Progs(0)->Hint(), 1);
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(doc.Modified());
     }
 
     void renamesMergePerEditing()

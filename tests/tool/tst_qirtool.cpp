@@ -12,40 +12,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestHelpers.h"
+
 namespace {
 
-struct TRun {
-    int Code = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
+// qirtool itself, run in dir.
 TRun run(const QStringList &args, const QString &dir, const QString &stdoutFile = QString())
 {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    p.start(QStringLiteral(QIRTOOL_PATH), args);
-    TRun r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.Code = p.exitCode();
-    r.Out = p.readAllStandardOutput();
-    r.Err = p.readAllStandardError();
-    return r;
-}
-
-QByteArray fileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
-}
-
-bool writeBytes(const QString &name, const QByteArray &data)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+    return Run(QStringLiteral(QIRTOOL_PATH), args, dir, stdoutFile);
 }
 
 QByteArray msg(const QString &text)
@@ -160,7 +134,7 @@ private slots:
         QTemporaryDir dir;
         TProgList list;
         makeDocument(list);
-        QVERIFY(writeBytes(dir.filePath("qir_prog.h"), list.GenSrcFileBytes()));
+        QVERIFY(WriteBytes(dir.filePath("qir_prog.h"), list.GenSrcFileBytes()));
 
         TRun r = run({"import", "qir_prog.h", "-o", "set.qir"}, dir.path());
         QCOMPARE(r.Code, 0);
@@ -169,23 +143,23 @@ private slots:
         TProgList want;
         makeDocument(want);
         want.Progs(1)->SetHint(ToAnsi(QStringLiteral("Вторая\\.")));
-        QCOMPARE(fileBytes(dir.filePath("set.qir")), want.FileBytes());
+        QCOMPARE(FileBytes(dir.filePath("set.qir")), want.FileBytes());
 
         r = run({"import", "qir_prog.h"}, dir.path());
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, want.FileBytes());
 
-        const QByteArray before = fileBytes(dir.filePath("set.qir"));
+        const QByteArray before = FileBytes(dir.filePath("set.qir"));
         r = run({"import", "qir_prog.h", "-o", "set.qir"}, dir.path());
         QCOMPARE(r.Code, 2);
         QCOMPARE(r.Err, msg(QStringLiteral("Файл set.qir уже существует")));
-        QCOMPARE(fileBytes(dir.filePath("set.qir")), before);
+        QCOMPARE(FileBytes(dir.filePath("set.qir")), before);
     }
 
     void importRefuses()
     {
         QTemporaryDir dir;
-        QVERIFY(writeBytes(dir.filePath("other.h"), "#pragma once\nint x;\n"));
+        QVERIFY(WriteBytes(dir.filePath("other.h"), "#pragma once\nint x;\n"));
         TRun r = run({"import", "other.h", "-o", "set.qir"}, dir.path());
         QCOMPARE(r.Code, 1);
         QCOMPARE(r.Out, QByteArray());
@@ -225,7 +199,7 @@ private slots:
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out + r.Err, QByteArray());
 
-        const QByteArray data = fileBytes(dir.filePath(name));
+        const QByteArray data = FileBytes(dir.filePath(name));
         QCOMPARE(data.size(), 297);
         TProgList read;
         QVERIFY(read.LoadFromFile(dir.filePath(name), {}));
@@ -245,11 +219,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString name = dir.filePath("mine.qir");
-        QVERIFY(writeBytes(name, "my work"));
+        QVERIFY(WriteBytes(name, "my work"));
         const TRun r = run({"new", name}, dir.path());
         QCOMPARE(r.Code, 2);
         QCOMPARE(r.Err, msg(QStringLiteral("Файл %1 уже существует").arg(name)));
-        QCOMPARE(fileBytes(name), QByteArray("my work"));
+        QCOMPARE(FileBytes(name), QByteArray("my work"));
     }
 
     void newCannotCreate()
@@ -281,11 +255,11 @@ private slots:
         QCOMPARE(r.Out, expected);
 
         const QString out = dir.filePath("qir_prog.h");
-        QVERIFY(writeBytes(out, QByteArray(100000, 'o'))); // replaced whole
+        QVERIFY(WriteBytes(out, QByteArray(100000, 'o'))); // replaced whole
         r = run({"gen", "-o", out, in}, dir.path());
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out + r.Err, QByteArray());
-        QCOMPARE(fileBytes(out), expected);
+        QCOMPARE(FileBytes(out), expected);
         QCOMPARE(entries(dir.path()), QStringList({"qir_prog.h", "set.qir"}));
 
         // "--" ends the options: a file may begin with a dash.
@@ -317,12 +291,12 @@ private slots:
         makeDocument(list);
         list.SaveToFile(in);
         const QString old = dir.filePath("old.h");
-        QVERIFY(writeBytes(old, "old header"));
+        QVERIFY(WriteBytes(old, "old header"));
         QString out = old;
         QString stdoutFile;
         if (kind == "malformed") {
             in = dir.filePath("bad.qir");
-            QVERIFY(writeBytes(in, QByteArray(300, 'q')));
+            QVERIFY(WriteBytes(in, QByteArray(300, 'q')));
         } else if (kind == "missing") {
             in = dir.filePath("none.qir");
         } else if (kind == "nofolder") {
@@ -333,7 +307,7 @@ private slots:
             out.clear();
             stdoutFile = QStringLiteral("/dev/full"); // a plain redirection, as a shell makes it
         }
-        const QByteArray inBytes = fileBytes(in);
+        const QByteArray inBytes = FileBytes(in);
         QStringList args{"gen", in};
         if (!out.isEmpty())
             args << "-o" << out;
@@ -341,8 +315,8 @@ private slots:
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, QByteArray());
         QCOMPARE(r.Err, msg(QString(error).replace("%in", in).replace("%out", out)));
-        QCOMPARE(fileBytes(old), QByteArray("old header"));
-        QCOMPARE(fileBytes(in), inBytes);
+        QCOMPARE(FileBytes(old), QByteArray("old header"));
+        QCOMPARE(FileBytes(in), inBytes);
     }
 
     void check_data()
@@ -354,7 +328,7 @@ private slots:
         makeDocument(list);
         QTemporaryDir dir;
         list.SaveToFile(dir.filePath("x"));
-        const QByteArray good = fileBytes(dir.filePath("x"));
+        const QByteArray good = FileBytes(dir.filePath("x"));
         QTest::newRow("accepted") << good << 0 << QString();
         QTest::newRow("255 bytes") << good.left(255) << 1 << "Ошибка 1 формата файла %1";
         QTest::newRow("block end") << good.chopped(1) + 'x' << 1 << "Ошибка 2 формата файла %1";
@@ -369,7 +343,7 @@ private slots:
         QTemporaryDir dir;
         const QString name = dir.filePath("in.qir");
         if (code != 2)
-            QVERIFY(writeBytes(name, data));
+            QVERIFY(WriteBytes(name, data));
         const TRun r = run({"check", name}, dir.path());
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, QByteArray());
@@ -430,7 +404,7 @@ private slots:
         }
         QCOMPARE(differ, QList<QByteArray>{"  40  == => == =="});
 
-        QVERIFY(writeBytes(name, QByteArray(256, '\0')));
+        QVERIFY(WriteBytes(name, QByteArray(256, '\0')));
         r = run({"dump", name}, dir.path());
         QCOMPARE(r.Code, 1);
         QCOMPARE(r.Out, QByteArray());

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "DocController.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Format.h"
+#include "ProgDocument.h"
+#include "SaveFile.h"
+#include "Strings.h"
+
+#include <QWidget>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The open and Save As dialogs: .qir files, starting in the untitled
+// documents' folder while the document is untitled.
+TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
+{
+    TFileDialogRequest request;
+    request.Kind = Kind;
+    request.Filter = Str::QirFileFilter;
+    request.DefaultSuffix = Str::QirDefaultExt;
+    request.Directory = FileName == Str::Untitled ? UntitledDialogFolder() : QString();
+    return request;
+}
+
+bool StartsWithSignature(const QString &FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "!QIR";
+}
+
+// A header rather than a program-set file: by its name, unless it starts
+// with the program-set file's signature.
+bool IsHeaderFile(const QString &FileName)
+{
+    static const QStringList suffixes = {QStringLiteral("h"), QStringLiteral("hh"), QStringLiteral("hpp")};
+    return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive) && !StartsWithSignature(FileName);
+}
+
+} // namespace
+
+TDocController::TDocController(TProgDocument &Doc, TDialogs &Dialogs, QWidget *Owner)
+    : QObject(Owner), FDoc(Doc), FDialogs(Dialogs), FOwner(Owner)
+{
+}
+
+bool TDocController::CheckFileSave()
+{
+    emit CommitEdits();
+    if (!FDoc.Modified())
+        return true;
+    switch (FDialogs.Question(FOwner, Format(Str::SaveChangesQuestion, {FDoc.FileName()}))) {
+    case TAnswer::Yes:
+        return FileDoSave();
+    case TAnswer::No:
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TDocController::FileDoNew()
+{
+    if (!CheckFileSave())
+        return;
+    FDoc.NewDocument(QDate::currentDate()); // the grids follow its Reset
+    FDoc.SetFileName(Str::Untitled);
+}
+
+void TDocController::FileDoOpen()
+{
+    if (!CheckFileSave())
+        return;
+    TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FDoc.FileName());
+    request.FileName = FDoc.FileName();
+    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
+        FileDoLoad(*name);
+}
+
+void TDocController::FileDoLoad(const QString &AFileName)
+{
+    emit CommitEdits();
+    if (!FDoc.Load(AFileName, [this](const QString &Message) { FDialogs.Warning(FOwner, Message); }))
+        FileDoNew();
+}
+
+bool TDocController::FileDoSave()
+{
+    emit CommitEdits();
+    if (FDoc.FileName() == Str::Untitled)
+        return FileDoSaveAs();
+    FDoc.Save(FDoc.FileName());
+    return true;
+}
+
+bool TDocController::FileDoSaveAs()
+{
+    emit CommitEdits();
+    TFileDialogRequest request = QirFileRequest(TFileDialogKind::SaveAs, FDoc.FileName());
+    request.FileName = QFileInfo(FDoc.FileName()).fileName();
+    const std::optional<QString> name = FDialogs.FileName(FOwner, request);
+    if (!name)
+        return false;
+    // The document takes the new name only once it has been written there,
+    // so a failed write leaves name, caption and modified mark as they were.
+    FDoc.Save(*name);
+    return true;
+}
+
+void TDocController::FileDoSaveHeader(const QString &Text)
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::SaveAs;
+    request.Filter = Str::HeaderFileFilter;
+    request.DefaultSuffix = Str::HeaderDefaultExt;
+    request.Directory =
+        FDoc.FileName() == Str::Untitled ? UntitledDialogFolder() : QFileInfo(FDoc.FileName()).absolutePath();
+    request.FileName = Str::HeaderDefaultName;
+    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
+        SaveBytesToFile(*name, SourceTextBytes(Text), RunTimeSaveErrorTexts());
+}
+
+void TDocController::FileDoOpenFile(const QString &AFileName)
+{
+    if (!CheckFileSave())
+        return;
+    // The document's name is always a full path.
+    const QString name = QFileInfo(AFileName).absoluteFilePath();
+    if (IsHeaderFile(name))
+        FileDoImport(name);
+    else
+        FileDoLoad(name);
+}
+
+void TDocController::FileDoImport(const QString &AFileName)
+{
+    emit CommitEdits();
+    if (FDoc.Import(AFileName, [this](const QString &Message) { FDialogs.Warning(FOwner, Message); }))
+        FDoc.SetFileName(Str::Untitled);
+}
+
+void TDocController::OpenAtStart(const QStringList &Arguments)
+{
+    bool optionsEnd = false;
+    for (const QString &arg : Arguments) {
+        if (!optionsEnd && arg == u"--") {
+            optionsEnd = true;
+        } else if (optionsEnd || !arg.startsWith(u'-')) {
+            RunCommand([&] { FileDoOpenFile(arg); });
+            return;
+        }
+    }
+}
+
+QString TDocController::DroppedFile(const QMimeData *Data)
+{
+    if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().constFirst().isLocalFile())
+        return QString();
+    const QString name = Data->urls().constFirst().toLocalFile();
+    const QFileInfo info(name);
+    if (!info.isFile())
+        return QString();
+    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
+                       || StartsWithSignature(name);
+    return known ? name : QString();
+}

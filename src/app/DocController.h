@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+// The document commands: the save-changes question (CheckFileSave), New,
+// Open, Save, Save As, the header file save, and opening a file from
+// outside (the command line, a drop), which loads a program-set file or
+// imports a header this program generated. Questions and file choices go
+// through TDialogs; the window shows the name and the mark by following
+// the document's signals.
+
+#include <QObject>
+
+class QMimeData;
+class QWidget;
+class TDialogs;
+class TProgDocument;
+
+class TDocController : public QObject {
+    Q_OBJECT
+
+public:
+    TDocController(TProgDocument &Doc, TDialogs &Dialogs, QWidget *Owner);
+
+    // Whether the current document may be given up: asks, if it is
+    // modified, whether to save it; false when the user cancelled or the
+    // save did not happen.
+    bool CheckFileSave();
+    void FileDoNew();
+    void FileDoOpen();
+    void FileDoLoad(const QString &AFileName);
+    bool FileDoSave();
+    bool FileDoSaveAs();
+    // Writes Text, the source pane's, to a .h file the user picks.
+    void FileDoSaveHeader(const QString &Text);
+
+    // FileDoOpenFile asks the save-changes question, then loads a
+    // program-set file or imports a header this program generated.
+    // FileDoImport rebuilds the set from such a header without asking: an
+    // untitled, modified document, since it has no program-set file yet; a
+    // header it refuses changes nothing.
+    void FileDoOpenFile(const QString &AFileName);
+    void FileDoImport(const QString &AFileName);
+    // The file named on the command line (the first argument that is not
+    // an option; "--" ends the options), opened as FileDoOpenFile does.
+    void OpenAtStart(const QStringList &Arguments);
+
+    // The one local file of a drag that the editor can open: a .qir file, a
+    // header, or any file that starts with the signature; empty otherwise.
+    static QString DroppedFile(const QMimeData *Data);
+
+signals:
+    // Before the document is given up or written: the name being edited
+    // goes to its program first.
+    void CommitEdits();
+
+private:
+    TProgDocument &FDoc;
+    TDialogs &FDialogs;
+    QWidget *FOwner;
+};

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "GridDelegates.h"
+
+#include "Ansi.h"
+#include "GridModels.h"
+#include "ProgDocument.h"
+#include "Strings.h"
+
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+const QColor StepSelectedColor(255, 255, 0);
+const QColor ChannelOffColor(223, 223, 223);
+const QColor ChannelForwardColor(255, 0, 0);
+const QColor ChannelBackwardColor(0, 0, 255);
+
+void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)
+{
+    Canvas.save();
+    Canvas.setClipRect(Rect);
+    Canvas.drawText(Rect, int(Align | Qt::AlignVCenter | Qt::TextSingleLine), Text);
+    Canvas.restore();
+}
+
+} // namespace
+
+QString FaceOrTwin(const QString &Face, const QString &Twin)
+{
+    return QFontDatabase::hasFamily(Face) || !QFontDatabase::hasFamily(Twin) ? Face : Twin;
+}
+
+const QString &MonoFace()
+{
+    static const QString face = FaceOrTwin(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    return face;
+}
+
+// ---------------------------------------------------------------- programs
+
+TProgsDelegate::TProgsDelegate(TProgsModel &Model, QObject *parent) : TGridDelegate(parent), FModel(Model) {}
+
+void TProgsDelegate::dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool) const
+{
+    const TProgList &list = FModel.Document().ProgList();
+    if (ARow == 0)
+        DrawCellText(Canvas, Rect, ACol == 0 ? Str::ProgsNumberHeader : Str::ProgsNameHeader, Qt::AlignHCenter);
+    else if (ACol == 0)
+        DrawCellText(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
+    else if (ARow <= list.Count())
+        DrawCellText(Canvas, Rect.adjusted(2, 0, -2, 0), FromAnsi(list.Progs(ARow - 1)->Hint()), Qt::AlignLeft);
+}
+
+QWidget *TProgsDelegate::createEditor(QWidget *Parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setFrame(false);
+    // Whatever the user types is shown, in fallback faces where needed.
+    QFont font = edit->font();
+    font.setStyleStrategy(QFont::PreferDefault);
+    edit->setFont(font);
+    // The model takes the text on every change, for the row the editor was opened on.
+    auto *self = const_cast<TProgsDelegate *>(this);
+    connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
+    return edit;
+}
+
+void TProgsDelegate::setEditorData(QWidget *Editor, const QModelIndex &Index) const
+{
+    // dgProgsGetEditText: the editor opens on the program's name. The view
+    // asks again after each change it hands over; the editor keeps its text.
+    if (Editor->property("qirOpened").toBool())
+        return;
+    Editor->setProperty("qirOpened", true);
+    FModel.StartRename();
+    static_cast<QLineEdit *>(Editor)->setText(Index.data(Qt::EditRole).toString());
+}
+
+void TProgsDelegate::setModelData(QWidget *Editor, QAbstractItemModel *Model, const QModelIndex &Index) const
+{
+    // dgProgsSetEditText.
+    Model->setData(Index, static_cast<QLineEdit *>(Editor)->text(), Qt::EditRole);
+}
+
+bool TProgsDelegate::eventFilter(QObject *Watched, QEvent *Event)
+{
+    auto *editor = qobject_cast<QWidget *>(Watched);
+    if (editor && Event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
+        emit commitData(editor);
+        emit closeEditor(editor, NoHint);
+        return true;
+    }
+    if (Event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    return TGridDelegate::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------- steps
+
+TStepsDelegate::TStepsDelegate(TStepsModel &Model, QObject *parent) : TGridDelegate(parent), FModel(Model) {}
+
+void TStepsDelegate::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected) const
+{
+    if (Selected)
+        Canvas.fillRect(Rect, StepSelectedColor);
+    if (ARow == 0) {
+        DrawCellText(Canvas, Rect, ACol == 0 ? Str::StepsNumberHeader : QString::number(ACol), Qt::AlignHCenter);
+        return;
+    }
+    if (ACol == 0) {
+        DrawCellText(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
+        return;
+    }
+    // Painting never raises: without a program or a step there is nothing to draw.
+    const TProg *prog = FModel.Prog();
+    if (!prog || ACol > ChannelCount || ARow > prog->StepCount())
+        return;
+    const TChannelState state = ChannelState(prog->Steps(ARow - 1), ACol);
+    const QFont gridFont = Canvas.font();
+    QFont font = gridFont;
+    font.setFamily(MonoFace());
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoFontMerging); // "==", "=>" and "<=" only
+    Canvas.setFont(font);
+    Canvas.setPen(state == TChannelState::Off       ? ChannelOffColor
+                  : state == TChannelState::Forward ? ChannelForwardColor
+                                                    : ChannelBackwardColor);
+    DrawCellText(Canvas, Rect, ChannelSymbol(state), Qt::AlignHCenter);
+    Canvas.setFont(gridFont);
+}

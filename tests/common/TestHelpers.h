@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+// What many tests need beside the sets: whole files read and written, a
+// program run to its end, and a window made the active one.
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+// A file's bytes, or "<cannot open>" (which no test expects as content).
+inline QByteArray FileBytes(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
+}
+
+inline bool WriteBytes(const QString &Name, const QByteArray &Data)
+{
+    QFile f(Name);
+    return f.open(QIODevice::WriteOnly) && f.write(Data) == Data.size();
+}
+
+// Writes the file and gives its name back, for use in an expression.
+inline QString WriteFile(const QString &Name, const QByteArray &Data)
+{
+    if (!WriteBytes(Name, Data))
+        qWarning("cannot write %s", qPrintable(Name));
+    return Name;
+}
+
+// How a program ended: its exit code (-1 when it crashed or hung), stdout and stderr.
+struct TRun {
+    int Code = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+// Runs Program in Dir to its end (at most 30 s); StdoutFile, when given, takes its output.
+inline TRun Run(const QString &Program, const QStringList &Args, const QString &Dir,
+                const QString &StdoutFile = QString())
+{
+    QProcess p;
+    p.setWorkingDirectory(Dir);
+    if (!StdoutFile.isEmpty())
+        p.setStandardOutputFile(StdoutFile);
+    p.start(Program, Args);
+    TRun r;
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.Code = p.exitCode();
+    r.Out = p.readAllStandardOutput();
+    r.Err = p.readAllStandardError();
+    return r;
+}
+
+#ifdef QT_WIDGETS_LIB
+#include <QWidget>
+
+// Makes Window the active window, as a click on it would, for keys that
+// only an active window gets (shortcuts); false when the platform would not.
+inline bool ActivateWindow(QWidget *Window, int Timeout = 5000)
+{
+    Window->activateWindow();
+    return QTest::qWaitForWindowActive(Window, Timeout);
+}
+#endif
