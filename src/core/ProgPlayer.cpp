@@ -16,12 +16,28 @@ TProgPlayer::TProgPlayer(const TProgDocument &Doc, QObject *parent) : QObject(pa
     connect(&Doc, &TProgDocument::ProgsRemoved, this, &TProgPlayer::ProgsRemoved);
     connect(&Doc, &TProgDocument::ProgsMoved, this, &TProgPlayer::ProgsMoved);
     connect(&Doc, &TProgDocument::ProgRenamed, this, &TProgPlayer::ProgRenamed);
-    connect(&Doc, &TProgDocument::StepsChanged, this, &TProgPlayer::StepsChanged);
+    connect(&Doc, &TProgDocument::StepsInserted, this, &TProgPlayer::StepsInserted);
+    connect(&Doc, &TProgDocument::StepsRemoved, this, &TProgPlayer::StepsRemoved);
+    connect(&Doc, &TProgDocument::StepsMoved, this, &TProgPlayer::StepsMoved);
+    connect(&Doc, &TProgDocument::StepChanged, this, &TProgPlayer::StepChanged);
     if (ProgCount() == 0)
         FProg = -1;
     else if (StepsOf(0) > 0)
         FStep = 0;
 }
+
+namespace {
+
+// Where item Index stands after Count items from First moved to stand from To.
+int MovedIndex(int Index, int First, int Count, int To)
+{
+    if (Index >= First && Index < First + Count)
+        return Index - First + To;
+    const int rest = Index < First ? Index : Index - Count;
+    return rest >= To ? rest + Count : rest;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- what it shows
 
@@ -304,15 +320,12 @@ void TProgPlayer::ProgsRemoved(int Index, int Count)
     EndRun(Str::PlayerProgDeleted);
 }
 
-void TProgPlayer::ProgsMoved(int From, int To)
+void TProgPlayer::ProgsMoved(int First, int Count, int To)
 {
-    // A move exchanges the two programs.
-    if (FProg == From)
-        FProg = To;
-    else if (FProg == To)
-        FProg = From;
-    else
+    const int prog = MovedIndex(FProg, First, Count, To);
+    if (prog == FProg)
         return;
+    FProg = prog; // the same program, elsewhere
     emit PositionChanged();
 }
 
@@ -322,21 +335,47 @@ void TProgPlayer::ProgRenamed(int Index)
         emit ContentChanged();
 }
 
-void TProgPlayer::StepsChanged(int AProg)
+void TProgPlayer::StepsInserted(int AProg, int Index, int Count)
 {
     if (AProg != FProg)
         return;
-    const int steps = StepsOf(FProg);
-    if (steps == 0) {
-        MoveTo({FProg, -1}, false);
-        // The whole set plays on past an empty program.
-        if (!(FAllProgs && FPlaying))
-            EndRun(Str::PlayerStepsDeleted);
-    } else if (FStep >= steps) {
-        MoveTo({FProg, steps - 1}, false); // its last steps were deleted
-    } else if (FStep < 0) {
+    if (FStep < 0)
         MoveTo({FProg, 0}, false);
-    } else {
-        emit ContentChanged();
+    else if (Index <= FStep)
+        MoveTo({FProg, FStep + Count}, false); // the same step, further down
+}
+
+void TProgPlayer::StepsRemoved(int AProg, int Index, int Count)
+{
+    if (AProg != FProg || FStep < Index)
+        return;
+    if (FStep >= Index + Count) {
+        MoveTo({FProg, FStep - Count}, false);
+        return;
     }
+    // The step it stands on is gone: the one that took its place, or the new last.
+    const int steps = StepsOf(FProg);
+    if (steps > 0) {
+        MoveTo({FProg, std::min(Index, steps - 1)}, false);
+        return;
+    }
+    MoveTo({FProg, -1}, false);
+    // The whole set plays on past an empty program.
+    if (!(FAllProgs && FPlaying))
+        EndRun(Str::PlayerStepsDeleted);
+}
+
+void TProgPlayer::StepsMoved(int AProg, int First, int Count, int To)
+{
+    if (AProg != FProg || FStep < 0)
+        return;
+    const int step = MovedIndex(FStep, First, Count, To);
+    if (step != FStep)
+        MoveTo({FProg, step}, false); // it goes on from where its step went
+}
+
+void TProgPlayer::StepChanged(int AProg, int AStep)
+{
+    if (AProg == FProg && AStep == FStep)
+        emit ContentChanged();
 }

@@ -104,9 +104,12 @@ private:
     void DocumentReset();
     void ProgsInserted(int Index, int Count);
     void ProgsRemoved(int Index, int Count);
-    void ProgsMoved(int From, int To);
+    void ProgsMoved(int First, int Count, int To);
     void ProgRenamed(int Index);
-    void StepsChanged(int AProg);
+    void StepsInserted(int AProg, int Index, int Count);
+    void StepsRemoved(int AProg, int Index, int Count);
+    void StepsMoved(int AProg, int First, int Count, int To);
+    void StepChanged(int AProg, int AStep);
 
     const TProgDocument &FDoc;
     QTimer FTimer;

@@ -18,6 +18,7 @@
 #include "UfrmPreview.h"
 
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -35,12 +36,19 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     if (mode == u"player") {
-        TProgDocument doc;
+        TProgList list;
+        list.NewDocument(QDate(2026, 12, 15));
         auto prog = std::make_unique<TProg>(12, QByteArray("\xc1\xe5\xe3\xf3\xf9\xe8\xe9 \xee\xe3\xee\xed\xfc"));
         const uint8_t steps[12] = {0x80, 0x40, 0x20, 0x10, 0xB2, 0x4C, 0xF0, 0xFF, 0x00, 0x88, 0x44, 0x33};
         for (int i = 0; i < 12; ++i)
             prog->SetSteps(i, steps[i]);
-        doc.ProgList().SetProg(0, std::move(prog));
+        list.SetProg(0, std::move(prog));
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("player.qir"));
+        list.SaveToFile(name);
+        TProgDocument doc;
+        if (!doc.Load(name, {}))
+            return 1;
         TProgPlayer player(doc);
         TfrmPlayer form(player, nullptr);
         player.Start(0, 4);

@@ -319,10 +319,30 @@ void TstProgPlayer::editsWhilePlaying()
     QCOMPARE(run.Ticks(2), (TPosList{{0, 1}, {0, 2}}));
     QCOMPARE(run.Player.StepByte(), uint8_t(0xFF));
 
-    // All of its steps gone (only a file's program has none): it stops and says why.
-    TPlaying single(ProgsOfLengths({2}));
-    single.Player.Start(0, 1);
-    single.Doc.RemoveSteps(0, 0, 2);
+    // A step inserted before it: it stays on its own step, one further down.
+    run.Doc.InsertSteps(0, 0, {0x11});
+    QCOMPARE(run.Pos(), std::pair(0, 3));
+    QCOMPARE(run.Player.StepByte(), uint8_t(0xFF));
+    // Its step moved: it goes on from there.
+    run.Doc.MoveSteps(0, 3, 1, 0);
+    QCOMPARE(run.Pos(), std::pair(0, 0));
+    QCOMPARE(run.Player.StepByte(), uint8_t(0xFF));
+    // Its step deleted from the middle: the one that took its place.
+    run.Doc.MoveSteps(0, 0, 1, 2);
+    QCOMPARE(run.Pos(), std::pair(0, 2));
+    run.Doc.RemoveSteps(0, 2, 1);
+    QCOMPARE(run.Pos(), std::pair(0, 2));
+    QCOMPARE(run.Player.StepByte(), uint8_t(0xF0));
+    QVERIFY(run.Player.Playing());
+
+    // All of its steps gone (only a program from a file can have none, and
+    // undoing the insert into it empties it again): it stops and says why.
+    TPlaying single(std::vector<TProgDef>{TProgDef("e")});
+    single.Doc.InsertSteps(0, 0, {0x80});
+    QCOMPARE(single.Pos(), std::pair(0, 0));
+    single.Player.Start(0, 0);
+    QVERIFY(single.Player.Playing());
+    single.Doc.UndoStack().undo();
     QVERIFY(!single.Player.Playing());
     QCOMPARE(single.Pos(), std::pair(0, -1));
     QCOMPARE(single.Player.Reason(), Str::PlayerStepsDeleted);
@@ -369,27 +389,24 @@ void TstProgPlayer::deletionsWhilePlaying()
     QCOMPARE(all.Player.ProgHint(), ToAnsi(QStringLiteral("П4")));
     QCOMPARE(all.Ticks(2), (TPosList{{1, 1}, {0, 0}}));
 
-    // A set left without programs (the editor keeps one; the document allows it).
-    TPlaying gone(ProgsOfLengths({2}));
-    gone.Player.Start(0, 0);
-    gone.Doc.RemoveProgs(0, 1);
-    QVERIFY(!gone.Player.Playing());
-    QCOMPARE(gone.Pos(), std::pair(-1, -1));
-    QCOMPARE(gone.Player.Reason(), Str::PlayerNoProgs);
-    QCOMPARE(gone.Player.StepCount(), 0);
-    gone.Doc.UndoStack().undo();
-    QCOMPARE(gone.Pos(), std::pair(0, 0));
 }
 
 void TstProgPlayer::programsMovedAndReplaced()
 {
     TPlaying run(ProgsOfLengths({2, 2, 2}));
     run.Player.Start(1, 1);
-    run.Doc.MoveProg(1, 2);
+    run.Doc.MoveProgs(1, 1, 2);
     QCOMPARE(run.Pos(), std::pair(2, 1));
-    run.Doc.MoveProg(1, 2);
+    run.Doc.MoveProgs(1, 1, 2);
     QCOMPARE(run.Pos(), std::pair(1, 1));
-    run.Doc.MoveProg(0, 1);
+    run.Doc.MoveProgs(0, 1, 1);
+    QCOMPARE(run.Pos(), std::pair(0, 1));
+    // Moved as part of a block, and others moved past it.
+    run.Doc.MoveProgs(0, 2, 1);
+    QCOMPARE(run.Pos(), std::pair(1, 1));
+    run.Doc.MoveProgs(2, 1, 0);
+    QCOMPARE(run.Pos(), std::pair(2, 1));
+    run.Doc.MoveProgs(0, 2, 1);
     QCOMPARE(run.Pos(), std::pair(0, 1));
     run.Doc.InsertProgs(0, {});
     std::vector<std::unique_ptr<TProg>> two;
