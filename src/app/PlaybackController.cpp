@@ -3,25 +3,14 @@
 
 #include "Application.h"
 #include "ProgPlayer.h"
-#include "Strings.h"
 #include "UfrmPlayer.h"
 
-#include <QAction>
 #include <QTimer>
 #include <QWidget>
 
 TPlaybackController::TPlaybackController(const TProgDocument &Doc, QWidget *Owner)
     : QObject(Owner), FPlayer(std::make_unique<TProgPlayer>(Doc)), FOwner(Owner)
 {
-    actPlay = new QAction(Str::ActPlay, this);
-    actPlay->setObjectName(QStringLiteral("actPlay"));
-    actPlay->setShortcut(Qt::Key_F5);
-    actPlay->setShortcutContext(Qt::WindowShortcut);
-    const QString hint = Str::ActPlayHint;
-    actPlay->setToolTip(hint.section(u'|', 0, 0));
-    actPlay->setStatusTip(hint.section(u'|', 1));
-    connect(actPlay, &QAction::triggered, this, [this] { RunCommand([&] { Play(); }); });
-
     connect(FPlayer.get(), &TProgPlayer::PositionChanged, this, &TPlaybackController::EmitMark);
     connect(FPlayer.get(), &TProgPlayer::ProgEntered, this, [this](int Prog) {
         if (Active() && ShowProg)
@@ -30,6 +19,8 @@ TPlaybackController::TPlaybackController(const TProgDocument &Doc, QWidget *Owne
 }
 
 TPlaybackController::~TPlaybackController() { delete FWindow; }
+
+TfrmPlayer *TPlaybackController::Window() const { return FWindow; }
 
 bool TPlaybackController::Active() const { return FWindow && FWindow->isVisible(); }
 

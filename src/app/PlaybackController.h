@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// Playback in the editor: the "Воспроизвести" command (F5), the player of
-// the document and its window. The main window tells it which program and
+// Playback in the editor: what the "Воспроизвести" command (F5) does, the
+// player of the document and its window. The main window tells it which program and
 // step are current and when the user chooses another program; it tells the
 // main window which program to make current and where the running step is.
 
@@ -12,7 +12,6 @@
 #include <memory>
 #include <utility>
 
-class QAction;
 class QWidget;
 class TfrmPlayer;
 class TProgDocument;
@@ -26,10 +25,8 @@ public:
     TPlaybackController(const TProgDocument &Doc, QWidget *Owner);
     ~TPlaybackController() override;
 
-    // The command, for the main window's keys and the steps grid's menu.
-    QAction *PlayAction() const { return actPlay; }
     TProgPlayer &Player() const { return *FPlayer; }
-    TfrmPlayer *Window() const { return FWindow; } // nullptr until first opened
+    TfrmPlayer *Window() const; // nullptr until first opened
     bool Active() const; // the window is open
 
     // Program and step current in the grids (step -1: none), where F5 starts.
@@ -56,6 +53,5 @@ private:
     std::unique_ptr<TProgPlayer> FPlayer;
     QWidget *FOwner;
     QPointer<TfrmPlayer> FWindow; // a child of FOwner, closed before the player goes
-    QAction *actPlay = nullptr;
     bool FFollowPending = false;
 };
