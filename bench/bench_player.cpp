@@ -6,6 +6,9 @@
 // Runs the real windows on the offscreen platform.
 
 #include "Application.h"
+#include "DrawGrid.h"
+#include "PlaybackController.h"
+#include "UfrmMain.h"
 #include "OffscreenMain.h"
 #include "PaintCounter.h"
 #include "ProgDocument.h"
@@ -74,6 +77,36 @@ static void BM_TickUntilPainted(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TickUntilPainted)->Unit(benchmark::kMicrosecond);
+
+// The same beat in the editor: the player window and the steps grid, whose
+// mark leaves one row and enters the next (scrolling when it leaves the view).
+static void BM_TickInEditorUntilPainted(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    TProgList list;
+    FillSet(list, 99, 99);
+    const QString name = dir.filePath(QStringLiteral("big.qir"));
+    list.SaveToFile(name);
+    TfrmMain form;
+    form.FileDoLoad(name);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qFatal("window not exposed");
+    auto *playback = form.findChild<TPlaybackController *>();
+    playback->Player().SetAutoTick(false);
+    playback->Play();
+    playback->Player().SetInterval(TProgPlayer::MinInterval);
+    auto *steps = form.findChild<TDrawGrid *>(QStringLiteral("dgSteps"));
+    TPaintCounter gridPainted(steps->viewport());
+    TPaintCounter labelPainted(playback->Window()->findChild<QLabel *>(QStringLiteral("lblStep")));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const int g = gridPainted.Count, l = labelPainted.Count;
+        playback->Player().Tick();
+        WaitForPaint({{&gridPainted, g}, {&labelPainted, l}});
+    }
+}
+BENCHMARK(BM_TickInEditorUntilPainted)->Unit(benchmark::kMicrosecond);
 
 // The real timer at the given tempo for a few seconds of wall time.
 static void BM_PlayingCpu(benchmark::State &state)
