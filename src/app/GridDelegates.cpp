@@ -106,10 +106,26 @@ bool TProgsDelegate::eventFilter(QObject *Watched, QEvent *Event)
 
 TStepsDelegate::TStepsDelegate(TStepsModel &Model, QObject *parent) : TGridDelegate(parent), FModel(Model) {}
 
+// The step being played: a green frame around its four channel cells, unlike
+// the yellow of a selection and the focus frame of the current cell.
+static void DrawPlayMark(QPainter &Canvas, int ACol, const QRect &Rect)
+{
+    const QColor green(0, 160, 0);
+    const int w = 2;
+    Canvas.fillRect(QRect(Rect.left(), Rect.top(), Rect.width(), w), green);
+    Canvas.fillRect(QRect(Rect.left(), Rect.bottom() - w + 1, Rect.width(), w), green);
+    if (ACol == 1)
+        Canvas.fillRect(QRect(Rect.left(), Rect.top(), w, Rect.height()), green);
+    if (ACol == ChannelCount)
+        Canvas.fillRect(QRect(Rect.right() - w + 1, Rect.top(), w, Rect.height()), green);
+}
+
 void TStepsDelegate::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect, bool Selected) const
 {
     if (Selected)
         Canvas.fillRect(Rect, StepSelectedColor);
+    if (ARow >= 1 && ACol >= 1 && ARow - 1 == FModel.MarkRow())
+        DrawPlayMark(Canvas, ACol, Rect);
     if (ARow == 0) {
         DrawCellText(Canvas, Rect, ACol == 0 ? Str::StepsNumberHeader : QString::number(ACol), Qt::AlignHCenter);
         return;

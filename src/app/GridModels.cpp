@@ -142,3 +142,28 @@ void TStepsModel::SetProg(int Index)
     if (after > 0)
         emit dataChanged(index(0, 0), index(after - 1, columnCount() - 1));
 }
+
+void TStepsModel::SetMark(int Prog, int Step)
+{
+    const TProgList &list = FDoc.ProgList();
+    const TProg *prog = Prog >= 0 && Prog < list.Count() ? list.Progs(Prog) : nullptr;
+    const int before = MarkRow();
+    FMarkProg = prog;
+    FMarkStep = prog ? Step : -1;
+    const int after = MarkRow();
+    if (after == before)
+        return;
+    RowChanged(before);
+    RowChanged(after);
+}
+
+int TStepsModel::MarkRow() const
+{
+    return FProg && FMarkProg == FProg && FMarkStep >= 0 && FMarkStep < rowCount() ? FMarkStep : -1;
+}
+
+void TStepsModel::RowChanged(int Row)
+{
+    if (Row >= 0 && Row < rowCount())
+        emit dataChanged(index(Row, 0), index(Row, columnCount() - 1));
+}

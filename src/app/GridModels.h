@@ -56,8 +56,15 @@ public:
     int ProgIndex() const;
     const TProg *Prog() const { return FProg; }
 
+    // The step being played (Prog -1: none), marked in the grid; only the
+    // rows it leaves and enters are repainted.
+    void SetMark(int Prog, int Step);
+    // Its model row while the shown program is the one played, otherwise -1.
+    int MarkRow() const;
+
 private:
     bool Shows(int Prog) const;
+    void RowChanged(int Row);
 
     TProgDocument &FDoc;
     // The program itself, not its index: it stays the same while others
@@ -66,4 +73,7 @@ private:
     // held by its command until then, and the history is cleared only
     // within a reset, which shows none.
     const TProg *FProg = nullptr;
+    // Compared, never read: the played program may be gone from the set.
+    const TProg *FMarkProg = nullptr;
+    int FMarkStep = -1;
 };

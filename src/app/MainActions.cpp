@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ClipController.h"
 #include "DrawGrid.h"
+#include "PlaybackController.h"
 #include "ProgDocument.h"
 #include "ProgsController.h"
 #include "StepsController.h"
@@ -95,6 +96,11 @@ TMainActions::TMainActions(TfrmMain &Form, Ui::TfrmMain &Ui, TProgDocument &Doc,
     Run(actStepMoveUp, &C.Steps, &TStepsController::btnStepMoveUpClick);
     Run(actStepMoveDown, &C.Steps, &TStepsController::btnStepMoveDownClick);
     Run(actStepCycle, &C.Steps, &TStepsController::actStepCycleExecute);
+    actPlay = action("actPlay", Str::ActPlay, Str::ActPlayHint);
+    actPlay->setShortcut(Qt::Key_F5);
+    actPlay->setShortcutContext(Qt::WindowShortcut);
+    Form.addAction(actPlay);
+    Run(actPlay, &C.Playback, &TPlaybackController::Play);
     Run(actCopyProgs, &C.Clip, &TClipController::actCopyProgsExecute);
     Run(actCutProgs, &C.Clip, &TClipController::actCutProgsExecute);
     Run(actPasteProgs, &C.Clip, &TClipController::actPasteProgsExecute);
@@ -192,6 +198,8 @@ void TMainActions::CreateMenus(Ui::TfrmMain &Ui)
     pmSteps->addActions({actStepCycle, actInsStep, actDelStep, actStepMoveUp, actStepMoveDown});
     pmSteps->addSeparator();
     pmSteps->addActions({actCopySteps, actCutSteps, actPasteSteps, actDuplicateSteps});
+    pmSteps->addSeparator();
+    pmSteps->addAction(actPlay);
     for (QMenu *menu : {pmProgs, pmSteps}) {
         menu->addSeparator();
         menu->addActions({actUndo, actRedo});

@@ -13,6 +13,7 @@ class QMenu;
 class TClipController;
 class TDocController;
 class TfrmMain;
+class TPlaybackController;
 class TProgsController;
 class TProgDocument;
 class TStepsController;
@@ -32,6 +33,7 @@ public:
         TProgsController &Progs;
         TStepsController &Steps;
         TClipController &Clip;
+        TPlaybackController &Playback;
     };
     TMainActions(TfrmMain &Form, Ui::TfrmMain &Ui, TProgDocument &Doc, const TControllers &Controllers);
 
@@ -54,6 +56,8 @@ public:
     QAction *actCutSteps = nullptr;
     QAction *actPasteSteps = nullptr;
     QAction *actDuplicateSteps = nullptr;
+    // F5: plays the current program from its current step.
+    QAction *actPlay = nullptr;
     QMenu *pmProgs = nullptr;
     QMenu *pmSteps = nullptr;
 

@@ -13,6 +13,7 @@
 #include "MainActions.h"
 #include "MemoText.h"
 #include "ProgDocument.h"
+#include "PlaybackController.h"
 #include "ProgsController.h"
 #include "StepsController.h"
 #include "Strings.h"
@@ -130,7 +131,9 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     FClipCtl = new TClipController(*FDocument, *ui->dgProgs, *ui->dgSteps, *FStepsModel, Dialogs, this);
     FDocCtl = new TDocController(*FDocument, Dialogs, this);
     connect(FDocCtl, &TDocController::CommitEdits, FProgsCtl, &TProgsController::CloseEditor);
-    FActions = new TMainActions(*this, *ui, *FDocument, {*FProgsCtl, *FStepsCtl, *FClipCtl});
+    FPlaybackCtl = new TPlaybackController(*FDocument, this);
+    ConnectPlayback();
+    FActions = new TMainActions(*this, *ui, *FDocument, {*FProgsCtl, *FStepsCtl, *FClipCtl, *FPlaybackCtl});
 
     // The frame follows the document's name and mark.
     connect(FDocument.get(), &TProgDocument::FileNameChanged, this, &TfrmMain::ShowDocumentName);
@@ -274,6 +277,27 @@ void TfrmMain::FileDoSaveHeader() { FDocCtl->FileDoSaveHeader(MemoText(*ui->memS
 void TfrmMain::FileDoOpenFile(const QString &AFileName) { FDocCtl->FileDoOpenFile(AFileName); }
 void TfrmMain::FileDoImport(const QString &AFileName) { FDocCtl->FileDoImport(AFileName); }
 void TfrmMain::OpenAtStart(const QStringList &Arguments) { FDocCtl->OpenAtStart(Arguments); }
+
+// Playback: F5 starts on the current program and step; the programs grid
+// keeps the played program current, another program chosen is played from
+// its first step, and the steps grid marks the running step in view.
+void TfrmMain::ConnectPlayback()
+{
+    FPlaybackCtl->CurrentPosition = [this] { return std::pair(FProgsCtl->SelectedIndex(), ui->dgSteps->Row() - 1); };
+    FPlaybackCtl->ShowProg = [this](int Prog) {
+        if (Prog == FProgsCtl->SelectedIndex())
+            return;
+        ui->dgProgs->SetCurrentCell(1, Prog + 1);
+        FProgsCtl->dgProgsSelectCell(1, Prog + 1);
+        ui->dgProgs->ScrollToCell(1, Prog + 1);
+    };
+    connect(ui->dgProgs, &TDrawGrid::SelectCell, FPlaybackCtl, &TPlaybackController::ProgSelected);
+    connect(FPlaybackCtl, &TPlaybackController::MarkChanged, this, [this](int Prog, int Step) {
+        FStepsModel->SetMark(Prog, Step);
+        if (FStepsModel->MarkRow() >= 0)
+            ui->dgSteps->ScrollToCell(ui->dgSteps->Col() > 0 ? ui->dgSteps->Col() : 1, FStepsModel->MarkRow() + 1);
+    });
+}
 
 void TfrmMain::btnInsProgClick() { FProgsCtl->btnInsProgClick(); }
 void TfrmMain::btnDelProgClick() { FProgsCtl->btnDelProgClick(); }

@@ -18,6 +18,7 @@ class TDrawGrid;
 class TMainActions;
 class TProgDocument;
 class TProgList;
+class TPlaybackController;
 class TProgsController;
 class TProgsModel;
 class TStepsController;
@@ -95,6 +96,7 @@ private:
     void FormCloseQuery(bool &CanClose);
     void LoadTexts();
     void ShowDocumentName(const QString &AFileName);
+    void ConnectPlayback();
 
     std::unique_ptr<Ui::TfrmMain> ui;
     TDialogs &FDialogs;
@@ -110,5 +112,6 @@ private:
     TStepsController *FStepsCtl = nullptr;
     TClipController *FClipCtl = nullptr;
     TDocController *FDocCtl = nullptr;
+    TPlaybackController *FPlaybackCtl = nullptr;
     TMainActions *FActions = nullptr;
 };

@@ -169,6 +169,36 @@ inline const QString PictureFileFilter = QStringLiteral(
     "Portable Document Format (*.pdf)|*.pdf|Portable Network Graphics (*.png)|*.png");
 inline const QString PictureDefaultExt = QStringLiteral("emf");
 
+// Playback window and its command
+inline const QString ActPlay = QStringLiteral("Воспроизвести");
+inline const QString ActPlayHint = QStringLiteral("Воспроизвести|Проиграть выбранную программу с выбранного шага (F5)");
+inline const QString PlayerCaption = QStringLiteral("Воспроизведение - %s");
+inline const QString PlayerStep = QStringLiteral("Шаг %d из %d");
+inline const QString PlayerNoStep = QStringLiteral("Шагов нет");
+inline const QString PlayerChannel = QStringLiteral("Канал %d");
+inline const QString PlayerPlay = QStringLiteral("Пуск");
+inline const QString PlayerPause = QStringLiteral("Пауза");
+inline const QString PlayerPlayTip = QStringLiteral("Пуск и пауза (Пробел)");
+inline const QString PlayerStop = QStringLiteral("Стоп");
+inline const QString PlayerStopTip = QStringLiteral("Остановить и вернуться к первому шагу");
+inline const QString PlayerPrev = QStringLiteral("Назад");
+inline const QString PlayerPrevTip = QStringLiteral("Предыдущий шаг (стрелка влево, на паузе)");
+inline const QString PlayerNext = QStringLiteral("Вперед");
+inline const QString PlayerNextTip = QStringLiteral("Следующий шаг (стрелка вправо, на паузе)");
+inline const QString PlayerTempo = QStringLiteral("Длительность шага:");
+inline const QString PlayerTempoSuffix = QStringLiteral(" мс");
+inline const QString PlayerLoop = QStringLiteral("Повторять");
+inline const QString PlayerAllProgs = QStringLiteral("Все программы");
+// Why playing ended by itself.
+inline const QString PlayerEndProg = QStringLiteral("Программа проиграна до конца.");
+inline const QString PlayerEndAll = QStringLiteral("Все программы проиграны до конца.");
+inline const QString PlayerNoSteps = QStringLiteral("В программе нет шагов.");
+inline const QString PlayerNoStepsAll = QStringLiteral("Ни в одной программе нет шагов.");
+inline const QString PlayerNoProgs = QStringLiteral("В наборе нет программ.");
+inline const QString PlayerProgDeleted = QStringLiteral("Программа удалена, воспроизведение остановлено.");
+inline const QString PlayerStepsDeleted = QStringLiteral("Шаги программы удалены, воспроизведение остановлено.");
+inline const QString PlayerSetReplaced = QStringLiteral("Открыт другой набор программ, воспроизведение остановлено.");
+
 // About box
 inline const QString AboutCaptionFormat = QStringLiteral("О программе %s");
 inline const QString AboutVersion = QStringLiteral("Версия 1.0, 2016");

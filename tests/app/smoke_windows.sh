@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The preview of a 99 x 99 set scrolled to its middle, its print preview and the About box on a
-# virtual X display: each window found by its caption at its drawn size,
+# The preview of a 99 x 99 set scrolled to its middle, its print preview, the About box and
+# the playback window on a virtual X display: each window found by its caption at its drawn size,
 # and kept as a screenshot.
 #   smoke_windows.sh SHOT_WINDOWS OUTDIR
 set -euo pipefail
@@ -50,3 +50,4 @@ shoot() {
 shoot preview "$work/set99.qir" 635x566 preview "$work/set99.qir"
 shoot print "Просмотр печати: set99.qir" 820x680 print "$work/set99.qir"
 shoot about "О программе QIR!Prog" 372x206 about
+shoot player "Воспроизведение - Бегущий огонь" 480x300 player
