@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Start-up to the first painted window: the editor beside a bare Qt main
-# window, on the offscreen platform and on a virtual X display; wall time
+# Start-up to the first painted window: the editor beside a stock-widgets
+# window of its shape, on the offscreen platform and on a virtual X display; wall time
 # with hyperfine, then the CPU time (user + system) of the two alternated
 # run by run, so both see the same load.
 #   bench/startup.sh BUILD_DIR [RUNS]
