@@ -25,7 +25,6 @@
 #include "UfrmGenSrcOptions.h"
 
 #include <QClipboard>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -165,8 +164,10 @@ private:
         else
             UndoRedoRun();
         ++FKinds[FKind];
-        if (FTrace)
-            std::printf("%lld %s\n", FAction, qPrintable(FKind)), std::fflush(stdout);
+        if (FTrace) {
+            std::printf("%lld %s\n", FAction, qPrintable(FKind));
+            std::fflush(stdout);
+        }
         // Every message is one of the system's: a warning (a limit, a bad
         // paste) is the user's due; an error here means a save or an
         // opening failed.
@@ -368,7 +369,7 @@ private:
         const auto before = ProgsOf(*FEd.Form->ProgList());
         const bool wasModified = FEd.Form->Modified();
         const QString wasName = FEd.Form->FileName();
-        Press(As ? Qt::Key_S : Qt::Key_S, As ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        Press(Qt::Key_S, As ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
         if (asks && dialogs.Kinds() != QStringList{QStringLiteral("saveas")})
             Fail(QStringLiteral("Save As asked: ") + dialogs.Kinds().join(u','));
         if (ProgsOf(*FEd.Form->ProgList()) != before)
