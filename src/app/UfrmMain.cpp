@@ -155,6 +155,8 @@ TfrmMain::~TfrmMain()
     // The document tells no one any more, and the grids go before it, so
     // that an editor closed on the way out cannot reach it.
     FDocument->disconnect();
+    // The source pane's viewport outlives the pane's own destructor, and
+    // its last events must not reach a filter that asks the pane for it.
     ui->memSrc->viewport()->removeEventFilter(this);
     delete centralWidget();
 }

@@ -5,6 +5,7 @@
 // keyboard alone and the grids' context menus.
 
 #include "AppTest.h"
+#include "RandomUserAction.h"
 #include "TestHelpers.h"
 
 #include "Format.h"
@@ -13,7 +14,6 @@
 
 #include <QMenu>
 #include <QMessageBox>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -22,9 +22,7 @@ namespace {
 // A key as the user presses it: to whatever has the focus.
 void Press(int Key, Qt::KeyboardModifiers Mods = {})
 {
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, Qt::Key(Key), Mods);
+    QVERIFY(PressKey(Key, Mods));
 }
 
 struct TUndoEditor : TEditor {
@@ -35,12 +33,6 @@ struct TUndoEditor : TEditor {
     }
     QAction *Action(const char *Name) const { return Child<QAction>(Name); }
     QUndoStack &Stack() const { return Form->Document().UndoStack(); }
-    // Shows a cell that may be scrolled away, then clicks it.
-    static void ClickVisibleCell(TDrawGrid *Grid, int ACol, int ARow, Qt::KeyboardModifiers Mods = {})
-    {
-        Grid->ScrollToCell(ACol, ARow);
-        ClickCell(Grid, ACol, ARow, Mods);
-    }
     int ProgRow() const { return Progs()->Row(); }
     // A right click on a row of a grid, and the context menu it opens.
     QMenu *ContextMenu(TDrawGrid *Grid, int ARow, const char *MenuName) const
@@ -57,75 +49,6 @@ struct TUndoEditor : TEditor {
     }
 };
 
-// One thing a user does with the mouse or the keyboard, chosen at random.
-void RandomUserAction(TUndoEditor &Ed, QRandomGenerator &Rng)
-{
-    TDrawGrid *progs = Ed.Progs();
-    TDrawGrid *steps = Ed.Steps();
-    const int progCount = progs->RowCount() - 1;
-    const int stepCount = steps->RowCount() - 1;
-    const int stepRow = 1 + int(Rng.bounded(std::max(stepCount, 1)));
-    const int channel = 1 + int(Rng.bounded(4));
-    static const char *const buttons[] = {"btnInsProg",  "btnDelProg", "btnProgMoveUp", "btnProgMoveDown",
-                                          "btnInsStep",  "btnDelStep", "btnStepMoveUp", "btnStepMoveDown"};
-    static const int gridKeys[][2] = {{Qt::Key_Insert, 0},
-                                      {Qt::Key_Delete, 0},
-                                      {Qt::Key_Up, int(Qt::ControlModifier)},
-                                      {Qt::Key_Down, int(Qt::ControlModifier)}};
-    switch (Rng.bounded(12)) {
-    case 0:
-    case 1:
-        if (stepCount > 0)
-            TUndoEditor::ClickVisibleCell(steps, channel, stepRow, Qt::ControlModifier);
-        break;
-    case 2:
-        if (stepCount > 0) {
-            TUndoEditor::ClickVisibleCell(steps, channel, stepRow);
-            Press(Qt::Key_Space);
-        }
-        break;
-    case 3:
-    case 4:
-        Ed.Click(buttons[Rng.bounded(8)]);
-        break;
-    case 5: {
-        // A grid command by key on the grid that has the focus.
-        const auto &key = gridKeys[Rng.bounded(4)];
-        if (Rng.bounded(2) && stepCount > 0)
-            TUndoEditor::ClickVisibleCell(steps, channel, stepRow);
-        else
-            TUndoEditor::ClickVisibleCell(progs, 1, 1 + int(Rng.bounded(progCount)));
-        Press(key[0], Qt::KeyboardModifiers(key[1]));
-        break;
-    }
-    case 6: {
-        TUndoEditor::ClickVisibleCell(progs, 1, 1 + int(Rng.bounded(progCount)));
-        QLineEdit *editor = Ed.OpenNameEditor();
-        QVERIFY(editor);
-        static const QString letters = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюяABC xyz019-№");
-        QString name;
-        for (int n = int(Rng.bounded(12)); n >= 0; --n)
-            name += letters[int(Rng.bounded(int(letters.size())))];
-        TypeText(editor, name);
-        QTest::keyClick(editor, Qt::Key_Escape);
-        break;
-    }
-    case 7:
-        TUndoEditor::ClickVisibleCell(progs, 1, 1 + int(Rng.bounded(progCount)));
-        break;
-    case 8:
-        Press(Qt::Key_Z, Qt::ControlModifier);
-        break;
-    case 9:
-        Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        break;
-    default:
-        if (stepCount > 0)
-            TUndoEditor::ClickVisibleCell(steps, channel, stepRow, Qt::ControlModifier);
-        break;
-    }
-}
-
 } // namespace
 
 class TstFrmMainUndo : public QObject {
@@ -140,8 +63,10 @@ private slots:
         ed.LoadSet(file, NumberedProgs({4, 6, 2}));
         const QByteArray start = FileBytes(file);
         QRandomGenerator rng(1512);
-        for (int i = 0; i < 400 && !QTest::currentTestFailed(); ++i)
-            RandomUserAction(ed, rng);
+        for (int i = 0; i < 400; ++i) {
+            const QString failed = RandomUserAction(ed, rng);
+            QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("action %1: %2").arg(i).arg(failed)));
+        }
         QVERIFY(!ed.Progs()->EditorMode());
         QVERIFY2(ed.Stack().count() > 100, qPrintable(QString::number(ed.Stack().count())));
         Press(Qt::Key_S, Qt::ControlModifier);
@@ -305,7 +230,7 @@ private slots:
         TUndoEditor ed;
         ed.LoadSet(dir.filePath("a.qir"), NumberedProgs({2, 30, 4}));
         TEditor::ClickCell(ed.Progs(), 1, 2);
-        TUndoEditor::ClickVisibleCell(ed.Steps(), 3, 28, Qt::ControlModifier);
+        ClickVisibleCell(ed.Steps(), 3, 28, Qt::ControlModifier);
         TEditor::ClickCell(ed.Progs(), 1, 3);
         TEditor::ClickCell(ed.Steps(), 1, 1);
         QCOMPARE(ed.Steps()->RowCount(), 5);
