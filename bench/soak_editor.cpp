@@ -201,6 +201,12 @@ private:
             Fail(QStringLiteral("steps grid shows %1 rows for %2 steps")
                      .arg(FEd.Steps()->RowCount() - 1)
                      .arg(list.Progs(row - 1)->StepCount()));
+        for (const TDrawGrid *grid : {FEd.Progs(), FEd.Steps()})
+            if (TEditor::ShownRowCount(grid) != grid->RowCount())
+                Fail(QStringLiteral("%1 draws %2 rows for %3")
+                         .arg(grid->objectName())
+                         .arg(TEditor::ShownRowCount(grid) - 1)
+                         .arg(grid->RowCount() - 1));
     }
 
     // The file, read by the core reader on its own, holds exactly the set

@@ -105,21 +105,24 @@ TDrawGrid::~TDrawGrid() = default;
 
 void TDrawGrid::setModel(QAbstractItemModel *Model)
 {
-    // Connected before the view and its selection model connect: the flag
-    // is up before either moves the current cell.
+    // The beginnings are connected before the view and its selection model
+    // connect: the flag is up before either moves the current cell.
     if (Model) {
         for (auto begins : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
             connect(Model, begins, this, &TDrawGrid::ModelChangeBegins);
-        for (auto ends : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(Model, ends, this, &TDrawGrid::ModelChangeEnds);
         connect(Model, &QAbstractItemModel::rowsAboutToBeMoved, this, &TDrawGrid::ModelChangeBegins);
-        connect(Model, &QAbstractItemModel::rowsMoved, this, &TDrawGrid::ModelChangeEnds);
         connect(Model, &QAbstractItemModel::modelAboutToBeReset, this, &TDrawGrid::ModelChangeBegins);
     }
     QTableView::setModel(Model);
-    // After a reset the view clears its current cell itself: this comes after it.
-    if (Model)
+    // The ends after them: the view and its number column have counted the
+    // rows before a new current cell is told, and what that tells cannot
+    // make the number column count them a second time.
+    if (Model) {
+        for (auto ends : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(Model, ends, this, &TDrawGrid::ModelChangeEnds);
+        connect(Model, &QAbstractItemModel::rowsMoved, this, &TDrawGrid::ModelChangeEnds);
         connect(Model, &QAbstractItemModel::modelReset, this, &TDrawGrid::ModelChangeEnds);
+    }
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &Current, const QModelIndex &) {
                 if (Current.isValid())

@@ -11,6 +11,7 @@
 #include "TestSets.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -89,6 +90,9 @@ struct TEditor {
     template <class T> T *Child(const char *Name) const { return Form->findChild<T *>(QLatin1String(Name)); }
     TDrawGrid *Progs() const { return Child<TDrawGrid>("dgProgs"); }
     TDrawGrid *Steps() const { return Child<TDrawGrid>("dgSteps"); }
+    // Rows as the grid draws them (its number column), beside the fixed
+    // one: what the user sees, which must be what the model holds.
+    static int ShownRowCount(const TDrawGrid *Grid) { return Grid->verticalHeader()->count() + 1; }
     QString Panel(int Index) const
     {
         return Child<QLabel>(Index == 0 ? "sBarPanel0" : "sBarPanel1")->text();

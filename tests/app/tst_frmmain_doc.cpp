@@ -35,6 +35,8 @@ static void CheckUntitledNew(TEditor &Ed)
     QCOMPARE(Ed.Form->ProgList()->Progs(0)->StepBytes(), std::vector<uint8_t>(8, 0));
     QCOMPARE(Ed.Progs()->RowCount(), 2);
     QCOMPARE(Ed.Steps()->RowCount(), 9);
+    QCOMPARE(TEditor::ShownRowCount(Ed.Progs()), 2);
+    QCOMPARE(TEditor::ShownRowCount(Ed.Steps()), 9);
     QCOMPARE(Ed.Form->FileName(), Str::Untitled);
     QCOMPARE(Ed.Form->windowTitle(), Caption(Str::Untitled));
     QCOMPARE(Ed.Panel(0), QString());
@@ -138,6 +140,8 @@ private slots:
         QCOMPARE(ed.Progs()->RowCount(), 3);
         QCOMPARE(ed.Progs()->Row(), 1);
         QCOMPARE(ed.Steps()->RowCount(), 4);
+        QCOMPARE(TEditor::ShownRowCount(ed.Progs()), 3);
+        QCOMPARE(TEditor::ShownRowCount(ed.Steps()), 4);
         QCOMPARE(ed.Form->windowTitle(), Caption("a.qir"));
         QCOMPARE(ed.Panel(1), a);
         QVERIFY(!ed.Form->Modified());

@@ -58,6 +58,9 @@ private slots:
         QCOMPARE(ed.Child<QGroupBox>("gboxSteps")->title(), QStringLiteral(" Шаги "));
         QCOMPARE(ed.Child<QGroupBox>("gbSrc")->title(), QStringLiteral(" Исходный код "));
         QCOMPARE(ed.Form->size(), QSize(854, 452));
+        // One program of eight steps, and not a row more drawn.
+        QCOMPARE(TEditor::ShownRowCount(ed.Progs()), 2);
+        QCOMPARE(TEditor::ShownRowCount(ed.Steps()), 9);
 
         // Column widths: 3 and 14 times the width of "W"; every step column 3 times.
         const int W = ed.Progs()->fontMetrics().horizontalAdvance(QLatin1Char('W'));
