@@ -32,10 +32,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (with Liberation alone, fontconfig gives them Liberation Mono); and
 # libXcursor, which Qt's X platform loads for the desktop's cursor theme;
 # and the hicolor icon theme, where the package's own icons go and whose
-# index Qt reads when a message box looks for its standard icon.
+# index Qt reads when a message box looks for its standard icon; and Qt's
+# SVG image plugin, which that look-up loads for the theme's icons.
 # The platform plugins (xcb for the editor, offscreen for qirtool-draw) come
 # with libqt6gui6, which the programs link.
 # scripts/check_runtime_deps.sh checks the list on the installed package.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core, libxcursor1, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation, fonts-dejavu-core, libxcursor1, hicolor-icon-theme, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
