@@ -42,4 +42,6 @@ for p in programs:
           f"   wall median {statistics.median(w):6.1f} ms")
 bare, qir = (statistics.median(cpu[p]) for p in programs)
 print(f"CPU time ratio (median) {qir / bare:.2f} x")
+bare, qir = (statistics.median(wall[p]) for p in programs)
+print(f"wall time ratio (median) {qir / bare:.2f} x")
 PY

@@ -12,8 +12,11 @@
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
 {
     // The icon of every window, the one the menu entry and the About box show too.
+    // Only the frame's sizes: the X server is sent every size the icon holds,
+    // for each window, and 128 and 256 pixels made that 725 KB before the
+    // first paint. Menus and launchers take the large ones from the theme.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
     setWindowIcon(icon);
     // The menu entry's name, by which a Wayland desktop ties the windows to it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Starts the real editor on a virtual X display, waits for its window,
-# checks its title and size and keeps a screenshot; then starts it again
+# checks its title, size and frame icons and keeps a screenshot; then starts it again
 # with a file on the command line (after one of Qt's own options) and waits
 # for the window that shows that file.
 #   smoke_qirprog.sh QIRPROG SCREENSHOT QIRTOOL
@@ -31,6 +31,13 @@ done
 [ -n "$window" ] || { echo "no window titled \"QIR!Prog - Без имени\""; xwininfo -root -tree; exit 1; }
 echo "$window"
 echo "$window" | grep -q ' 854x452+' || { echo "window is not 854x452"; exit 1; }
+
+# The frame gets the icon at its own sizes only: every size is sent to the
+# server with each window, so the large ones cost start-up.
+icons=$(xprop -id "$(echo "$window" | awk '{print $1}')" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+echo "frame icons: $icons"
+[ "$icons" = "Icon (16 x 16) Icon (22 x 22) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) " ] ||
+  { echo "the frame's icons are not 16 to 64 pixels"; exit 1; }
 
 sleep 0.5 # let it paint
 import -window root "$shot"

@@ -198,14 +198,15 @@ private slots:
         QCOMPARE(f.readAll().mid(256), g.readAll().mid(256));
     }
 
-    // The window carries the application's icon, from 16 to 256 pixels.
+    // The window carries the application's icon, from 16 to 64 pixels.
     void applicationIcon()
     {
         const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-        QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
+        QCOMPARE(sizes.first(), QSize(16, 16));
+        QCOMPARE(sizes.last(), QSize(64, 64));
         TEditor ed;
         // What the frame gets is the drawn icon itself, at each size.
-        for (int size : {16, 32, 256}) {
+        for (int size : {16, 32, 64}) {
             const QImage drawn(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
             QVERIFY(!drawn.isNull());
             const auto premultiplied = QImage::Format_ARGB32_Premultiplied;
