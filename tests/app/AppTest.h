@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QList>
 #include <QPushButton>
 #include <QStatusBar>
@@ -135,6 +137,41 @@ struct TEditor {
     static void ClickCell(TDrawGrid *Grid, int ACol, int ARow, Qt::KeyboardModifiers Mods = {})
     {
         QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Mods, Grid->CellRect(ACol, ARow).center());
+    }
+    // A key to a grid, as the user presses it with that grid focused.
+    static void Key(TDrawGrid *Grid, int Key, Qt::KeyboardModifiers Mods = {})
+    {
+        Grid->setFocus();
+        QTest::keyClick(Grid, Qt::Key(Key), Mods);
+    }
+    // Rows First to Last by a click and a Shift+click, scrolled to first.
+    static void SelectRows(TDrawGrid *Grid, int First, int Last)
+    {
+        for (const auto &[row, mods] : {std::pair{First, Qt::KeyboardModifiers()}, {Last, Qt::ShiftModifier}}) {
+            Grid->ScrollToCell(1, row);
+            ClickCell(Grid, 1, row, mods);
+        }
+    }
+    // A grid's context menu opened on a row: by a right click where Press
+    // is set, else by the menu key's event alone, which keeps a selection.
+    QMenu *ContextMenu(TDrawGrid *Grid, int ARow, const char *MenuName, bool Press = true) const
+    {
+        Grid->ScrollToCell(1, ARow);
+        const QPoint pos = Grid->CellRect(1, ARow).center();
+        if (Press)
+            QTest::mouseClick(Grid->viewport(), Qt::RightButton, {}, pos);
+        // The platform follows a right press with this event.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, Grid->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(Grid->viewport(), &event);
+        auto *menu = Child<QMenu>(MenuName);
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            qWarning("menu not shown");
+        return menu;
+    }
+    // An item of an open menu chosen by a real click.
+    void ChooseItem(QMenu *Menu, const char *ActionName) const
+    {
+        QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Child<QAction>(ActionName)).center());
     }
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Selections, copy, cut, paste and duplicate in the main window, driven by
 // real mouse and key events: what reaches the clipboard, where it goes back
-// in, one edit per command, the limits, typed and malformed text, and every
+// in, one edit per command, typed and malformed text, and every
 // program of a varied set through the clipboard's text and back.
 
 #include "AppTest.h"
@@ -27,22 +27,10 @@ struct TClipEditor : TEditor {
             qWarning("window not active");
     }
     QUndoStack &Stack() const { return Form->Document().UndoStack(); }
-    // A key to a grid, as the user presses it with that grid focused.
-    static void Key(TDrawGrid *Grid, int Key, Qt::KeyboardModifiers Mods = {})
-    {
-        Grid->setFocus();
-        QTest::keyClick(Grid, Qt::Key(Key), Mods);
-    }
     static void Click(TDrawGrid *Grid, int ACol, int ARow, Qt::KeyboardModifiers Mods = {})
     {
         Grid->ScrollToCell(ACol, ARow);
         ClickCell(Grid, ACol, ARow, Mods);
-    }
-    // Rows First to Last by a click and a Shift+click.
-    static void SelectRows(TDrawGrid *Grid, int First, int Last)
-    {
-        Click(Grid, 1, First);
-        Click(Grid, 1, Last, Qt::ShiftModifier);
     }
     static std::pair<int, int> Selected(TDrawGrid *Grid) { return {Grid->SelFirst(), Grid->SelLast()}; }
     std::vector<TProgDef> Set() const { return ProgsOf(*Form->ProgList()); }
@@ -226,14 +214,10 @@ private slots:
         TDrawGrid *progs = ed.Progs();
         TClipEditor::SelectRows(progs, 2, 3);
         // A right click within the rows keeps them for the menu's Copy.
-        const QPoint pos = progs->CellRect(1, 2).center();
-        QTest::mouseClick(progs->viewport(), Qt::RightButton, {}, pos);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, progs->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(progs->viewport(), &event);
-        auto *menu = ed.Child<QMenu>("pmProgs");
-        QTRY_VERIFY(menu->isVisible());
+        QMenu *menu = ed.ContextMenu(progs, 2, "pmProgs");
+        QVERIFY(menu->isVisible());
         QCOMPARE(TClipEditor::Selected(progs), TRows(2, 3));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(ed.Child<QAction>("actCopyProgs")).center());
+        ed.ChooseItem(menu, "actCopyProgs");
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(ClipMimeType),
                  ClipToBytes(ProgsClip(*ed.Form->ProgList(), 1, 2)));
         // Before the current program, with their names, the copies selected.
@@ -284,21 +268,6 @@ private slots:
         QCOMPARE(progs->Row(), 1);
         QVERIFY(!ed.Form->Modified());
         QVERIFY(ed.Dialogs.Calls.isEmpty());
-
-        // Cutting everything is refused, as deleting the last one is; the
-        // clipboard keeps what it held.
-        const QByteArray held = QGuiApplication::clipboard()->mimeData()->data(ClipMimeType);
-        TClipEditor::SelectRows(progs, 1, 3);
-        TClipEditor::Key(progs, Qt::Key_X, Qt::ControlModifier);
-        TClipEditor::Click(progs, 1, 1);
-        TClipEditor::SelectRows(steps, 1, 5);
-        TClipEditor::Key(steps, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(ed.Dialogs.Kinds(), (QStringList{"warning", "warning"}));
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::ClipCutProgsMin, {qint64(1)}));
-        QCOMPARE(ed.Dialogs.Calls[1].Text, Format(Str::ClipCutStepsMin, {qint64(1)}));
-        QCOMPARE(ed.Set(), start);
-        QCOMPARE(ed.Stack().index(), 0);
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(ClipMimeType), held);
     }
 
     void duplicate()
@@ -318,13 +287,9 @@ private slots:
         TDrawGrid *steps = ed.Steps();
         TClipEditor::Click(progs, 1, 5);
         TClipEditor::SelectRows(steps, 2, 3);
-        const QPoint pos = steps->CellRect(1, 3).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, steps->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(steps->viewport(), &event);
-        auto *menu = ed.Child<QMenu>("pmSteps");
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, {},
-                          menu->actionGeometry(ed.Child<QAction>("actDuplicateSteps")).center());
+        QMenu *menu = ed.ContextMenu(steps, 3, "pmSteps", false);
+        QVERIFY(menu->isVisible());
+        ed.ChooseItem(menu, "actDuplicateSteps");
         QCOMPARE(ed.Bytes(4), std::vector<uint8_t>(5, 3));
         QCOMPARE(TClipEditor::Selected(steps), TRows(4, 5));
         QCOMPARE(ed.Stack().count(), 2);
@@ -333,59 +298,6 @@ private slots:
         TClipEditor::Key(steps, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ed.Set(), start);
         QVERIFY(ed.Dialogs.Calls.isEmpty());
-    }
-
-    void limits_data()
-    {
-        QTest::addColumn<QString>("what");
-        QTest::addColumn<int>("have");  // programs in the set, or steps in program 1
-        QTest::addColumn<int>("add");   // copied ones
-        QTest::addColumn<QString>("refusal");
-        const auto steps = [](int after) { return Format(Str::ClipStepsMaxExceeded, {qint64(99), qint64(after)}); };
-        const auto progs = [](int after, const QString &notDone) {
-            return Format(Str::ClipProgsMaxExceeded, {qint64(99), qint64(after), notDone});
-        };
-        QTest::newRow("steps up to 99") << "steps" << 96 << 3 << QString();
-        QTest::newRow("steps past 99") << "steps" << 97 << 3 << steps(100);
-        QTest::newRow("steps duplicated past 99") << "dupsteps" << 60 << 40 << steps(100);
-        QTest::newRow("steps duplicated up to 99") << "dupsteps" << 60 << 39 << QString();
-        QTest::newRow("programs up to 99") << "progs" << 97 << 2 << QString();
-        QTest::newRow("programs past 99") << "progs" << 98 << 2 << progs(100, Str::ClipProgsNotPasted);
-        QTest::newRow("programs duplicated past 99")
-            << "dupprogs" << 99 << 1 << progs(100, Str::ClipProgsNotDuplicated);
-        QTest::newRow("programs duplicated up to 99") << "dupprogs" << 98 << 1 << QString();
-    }
-
-    void limits()
-    {
-        QFETCH(QString, what);
-        QFETCH(int, have);
-        QFETCH(int, add);
-        QFETCH(QString, refusal);
-        TClipEditor ed;
-        const bool onSteps = what.endsWith("steps");
-        std::vector<TProgDef> start =
-            onSteps ? std::vector<TProgDef>{{"A", std::vector<uint8_t>(size_t(have), 0x80)}} : NumberedProgs(std::vector<int>(size_t(have), 2));
-        ed.LoadSet(TempFile("limits.qir"), start);
-        TDrawGrid *grid = onSteps ? ed.Steps() : ed.Progs();
-        TClipEditor::SelectRows(grid, 1, add);
-        if (what.startsWith("dup")) {
-            TClipEditor::Key(grid, Qt::Key_D, Qt::ControlModifier);
-        } else {
-            TClipEditor::Key(grid, Qt::Key_C, Qt::ControlModifier);
-            TClipEditor::Key(grid, Qt::Key_V, Qt::ControlModifier);
-        }
-        if (refusal.isEmpty()) {
-            QVERIFY(ed.Dialogs.Calls.isEmpty());
-            QCOMPARE(onSteps ? ed.Bytes(0).size() : size_t(ed.Form->ProgList()->Count()), size_t(have + add));
-            QCOMPARE(ed.Stack().count(), 1);
-        } else {
-            QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-            QCOMPARE(ed.Dialogs.Calls[0].Text, refusal);
-            QCOMPARE(ed.Set(), start);
-            QCOMPARE(ed.Stack().count(), 0);
-            QVERIFY(!ed.Form->Modified());
-        }
     }
 
     void pasteText_data()

@@ -142,7 +142,8 @@ private slots:
         }
     }
 
-    void insertStepLimits()
+    // (Refusals at the limits, for every command: tst_frmmain_refusals.)
+    void insertStepBeforeSelected()
     {
         TEditor ed;
         TDrawGrid *grid = ed.Steps();
@@ -153,48 +154,19 @@ private slots:
         QCOMPARE(ed.Bytes(0)[1], uint8_t(0x80));
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->RowCount(), 10);
-        for (int n = 9; n < 99; ++n)
-            ed.Click("btnInsStep");
-        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 99);
-        QCOMPARE(grid->RowCount(), 100);
-        QVERIFY(ed.Dialogs.Calls.isEmpty());
-        ed.Click("btnInsStep");
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::StepsMaxReached, {qint64(99)}));
-        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 99);
-        QCOMPARE(grid->RowCount(), 100);
+        QCOMPARE(TEditor::ShownRowCount(grid), 10);
     }
 
-    void deleteStepLimits()
+    void deleteLastStepSelectsNewLast()
     {
         TEditor ed;
         TDrawGrid *grid = ed.Steps();
-        // Deleting the last step selects the new last step.
         TEditor::ClickCell(grid, 2, 8);
         ed.Click("btnDelStep");
         QCOMPARE(grid->RowCount(), 8);
         QCOMPARE(grid->Row(), 7);
         QVERIFY(ed.Form->Modified());
-        for (int n = 7; n > 1; --n)
-            ed.Click("btnDelStep");
-        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 1);
         QVERIFY(ed.Dialogs.Calls.isEmpty());
-        ed.Click("btnDelStep");
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::StepsMinReached, {qint64(1)}));
-        QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 1);
-        QCOMPARE(grid->RowCount(), 2);
-        QCOMPARE(grid->Row(), 1);
-    }
-
-    void refusedStepDeleteKeepsModifiedMark()
-    {
-        QTemporaryDir dir;
-        TEditor ed;
-        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({1}));
-        ed.Click("btnDelStep");
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QVERIFY(!ed.Form->Modified());
     }
 
     void moveSteps()
@@ -292,15 +264,6 @@ private slots:
         else
             QCOMPARE(ed.Names().at(2), QStringLiteral("Программа 7"));
         QCOMPARE(selected(), std::pair(3, 3));
-
-        // Deleting every row is refused: nothing changes.
-        g->SetSelection(1, g->RowCount() - 1);
-        const QList<int> before = order();
-        const int history = stack.count();
-        click("Del");
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QCOMPARE(order(), before);
-        QCOMPARE(stack.count(), history);
     }
 
     void programWithoutSteps()
@@ -315,8 +278,6 @@ private slots:
         ed.Click("btnStepMoveUp");
         ed.Click("btnStepMoveDown");
         QVERIFY(!ed.Form->Modified());
-        ed.Click("btnDelStep");
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
         ed.Click("btnInsStep");
         QCOMPARE(ed.Form->ProgList()->Progs(0)->StepCount(), 1);
         QCOMPARE(grid->RowCount(), 2);
@@ -367,29 +328,6 @@ private slots:
         QCOMPARE(ed.Names(), QStringList{"Программа 2"});
         ed.Click("btnInsProg");
         QCOMPARE(ed.Names(), QStringList({"Программа 2", "Программа 2"}));
-    }
-
-    void programLimits()
-    {
-        TEditor ed;
-        ed.Click("btnDelProg");
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::ProgsMinReached, {qint64(1)}));
-        QVERIFY(!ed.Form->Modified());
-        QCOMPARE(ed.Form->ProgList()->Count(), 1);
-
-        ed.Dialogs.Calls.clear();
-        for (int n = 1; n < 99; ++n)
-            ed.Click("btnInsProg");
-        QCOMPARE(ed.Form->ProgList()->Count(), 99);
-        QCOMPARE(ed.Progs()->RowCount(), 100);
-        QVERIFY(ed.Dialogs.Calls.isEmpty());
-        const QStringList before = ed.Names();
-        ed.Click("btnInsProg");
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::ProgsMaxReached, {qint64(99)}));
-        QCOMPARE(ed.Names(), before);
-        QCOMPARE(ed.Progs()->RowCount(), 100);
     }
 
     void deleteProgramSelectsFollower()

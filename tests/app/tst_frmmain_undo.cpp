@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo in the main window, driven by real mouse and key events: a
 // long random run of every kind of edit undone and redone to the byte of
-// the saved file, the modified mark, fresh histories, refusals, editing by
+// the saved file, the modified mark, fresh histories, editing by
 // keyboard alone and the grids' context menus.
 
 #include "AppTest.h"
@@ -34,19 +34,6 @@ struct TUndoEditor : TEditor {
     QAction *Action(const char *Name) const { return Child<QAction>(Name); }
     QUndoStack &Stack() const { return Form->Document().UndoStack(); }
     int ProgRow() const { return Progs()->Row(); }
-    // A right click on a row of a grid, and the context menu it opens.
-    QMenu *ContextMenu(TDrawGrid *Grid, int ARow, const char *MenuName) const
-    {
-        const QPoint pos = Grid->CellRect(1, ARow).center();
-        QTest::mouseClick(Grid->viewport(), Qt::RightButton, {}, pos);
-        // The platform follows a right press with this event.
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, Grid->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(Grid->viewport(), &event);
-        auto *menu = Child<QMenu>(MenuName);
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
-            qWarning("menu not shown");
-        return menu;
-    }
 };
 
 } // namespace
@@ -195,33 +182,6 @@ private slots:
         QCOMPARE(ed.Stack().count(), 0);
         QVERIFY(!ed.Action("actRedo")->isEnabled());
         QVERIFY(ed.Dialogs.AllUsed());
-    }
-
-    void refusedCommandLeavesTheHistory_data()
-    {
-        QTest::addColumn<QString>("grid");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("last program") << "dgProgs" << int(Qt::Key_Delete) << Str::ProgsMinReached;
-        QTest::newRow("last step") << "dgSteps" << int(Qt::Key_Delete) << Str::StepsMinReached;
-    }
-
-    void refusedCommandLeavesTheHistory()
-    {
-        QFETCH(QString, grid);
-        QFETCH(int, key);
-        QFETCH(QString, message);
-        QTemporaryDir dir;
-        TUndoEditor ed;
-        ed.LoadSet(dir.filePath("a.qir"), NumberedProgs({1}));
-        TEditor::ClickCell(ed.Steps(), 2, 1, Qt::ControlModifier);
-        TEditor::ClickCell(ed.Form->findChild<TDrawGrid *>(grid), 1, 1);
-        Press(key);
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text.section(QLatin1Char(':'), 0, 0), message.section(QLatin1Char(':'), 0, 0));
-        QCOMPARE(ed.Stack().count(), 1);
-        QCOMPARE(ed.Action("actUndo")->text(), QStringLiteral("Отменить изменение канала"));
-        QVERIFY(!ed.Action("actRedo")->isEnabled());
     }
 
     void undoShowsWhereTheEditWas()
