@@ -24,6 +24,15 @@ public:
     TGridHeader(Qt::Orientation Orientation, TDrawGrid *Grid) : QHeaderView(Orientation, Grid), FGrid(Grid) {}
 
 protected:
+    // Rows have the grid's one height and the number column a set width, so
+    // a section's text is never measured: the view asks again for every
+    // section each time the row count changes, which was a third of what an
+    // undone delete of a program cost.
+    QSize sectionSizeFromContents(int) const override
+    {
+        return {defaultSectionSize(), defaultSectionSize()};
+    }
+
     void paintSection(QPainter *Painter, const QRect &Rect, int LogicalIndex) const override
     {
         QStyleOptionHeader opt;

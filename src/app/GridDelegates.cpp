@@ -19,14 +19,6 @@ const QColor ChannelOffColor(223, 223, 223);
 const QColor ChannelForwardColor(255, 0, 0);
 const QColor ChannelBackwardColor(0, 0, 255);
 
-void DrawCellText(QPainter &Canvas, const QRect &Rect, const QString &Text, Qt::Alignment Align)
-{
-    Canvas.save();
-    Canvas.setClipRect(Rect);
-    Canvas.drawText(Rect, int(Align | Qt::AlignVCenter | Qt::TextSingleLine), Text);
-    Canvas.restore();
-}
-
 } // namespace
 
 QString FaceOrTwin(const QString &Face, const QString &Twin)
@@ -48,11 +40,11 @@ void TProgsDelegate::dgProgsDrawCell(QPainter &Canvas, int ACol, int ARow, const
 {
     const TProgList &list = FModel.Document().ProgList();
     if (ARow == 0)
-        DrawCellText(Canvas, Rect, ACol == 0 ? Str::ProgsNumberHeader : Str::ProgsNameHeader, Qt::AlignHCenter);
+        FTexts.Draw(Canvas, Rect, ACol == 0 ? Str::ProgsNumberHeader : Str::ProgsNameHeader, Qt::AlignHCenter);
     else if (ACol == 0)
-        DrawCellText(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
+        FTexts.Draw(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
     else if (ARow <= list.Count())
-        DrawCellText(Canvas, Rect.adjusted(2, 0, -2, 0), FromAnsi(list.Progs(ARow - 1)->Hint()), Qt::AlignLeft);
+        FTexts.Draw(Canvas, Rect.adjusted(2, 0, -2, 0), FromAnsi(list.Progs(ARow - 1)->Hint()), Qt::AlignLeft);
 }
 
 QWidget *TProgsDelegate::createEditor(QWidget *Parent, const QStyleOptionViewItem &, const QModelIndex &) const
@@ -127,11 +119,11 @@ void TStepsDelegate::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const
     if (ARow >= 1 && ACol >= 1 && ARow - 1 == FModel.MarkRow())
         DrawPlayMark(Canvas, ACol, Rect);
     if (ARow == 0) {
-        DrawCellText(Canvas, Rect, ACol == 0 ? Str::StepsNumberHeader : QString::number(ACol), Qt::AlignHCenter);
+        FTexts.Draw(Canvas, Rect, ACol == 0 ? Str::StepsNumberHeader : QString::number(ACol), Qt::AlignHCenter);
         return;
     }
     if (ACol == 0) {
-        DrawCellText(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
+        FTexts.Draw(Canvas, Rect, QString::number(ARow), Qt::AlignHCenter);
         return;
     }
     // Painting never raises: without a program or a step there is nothing to draw.
@@ -140,14 +132,16 @@ void TStepsDelegate::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const
         return;
     const TChannelState state = ChannelState(prog->Steps(ARow - 1), ACol);
     const QFont gridFont = Canvas.font();
-    QFont font = gridFont;
-    font.setFamily(MonoFace());
-    font.setBold(true);
-    font.setStyleStrategy(QFont::NoFontMerging); // "==", "=>" and "<=" only
-    Canvas.setFont(font);
+    if (FSymbolFont.pointSizeF() != gridFont.pointSizeF() || FSymbolFont.pixelSize() != gridFont.pixelSize()) {
+        FSymbolFont = gridFont;
+        FSymbolFont.setFamily(MonoFace());
+        FSymbolFont.setBold(true);
+        FSymbolFont.setStyleStrategy(QFont::NoFontMerging); // "==", "=>" and "<=" only
+    }
+    Canvas.setFont(FSymbolFont);
     Canvas.setPen(state == TChannelState::Off       ? ChannelOffColor
                   : state == TChannelState::Forward ? ChannelForwardColor
                                                     : ChannelBackwardColor);
-    DrawCellText(Canvas, Rect, ChannelSymbol(state), Qt::AlignHCenter);
+    FTexts.Draw(Canvas, Rect, ChannelSymbol(state), Qt::AlignHCenter);
     Canvas.setFont(gridFont);
 }

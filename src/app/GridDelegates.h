@@ -4,6 +4,7 @@
 // included, through the drawing handler of its grid (dgProgsDrawCell,
 // dgStepsDrawCell). The programs' delegate also runs the name editor.
 
+#include "CellTexts.h"
 #include "DrawGrid.h"
 
 class TProgsModel;
@@ -41,6 +42,7 @@ protected:
 
 private:
     TProgsModel &FModel;
+    mutable TCellTexts FTexts;
 };
 
 class TStepsDelegate : public TGridDelegate {
@@ -57,4 +59,6 @@ public:
 
 private:
     TStepsModel &FModel;
+    mutable TCellTexts FTexts;
+    mutable QFont FSymbolFont; // the grid's size in the mono face, bold
 };
