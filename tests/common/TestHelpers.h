@@ -33,19 +33,23 @@ struct TRun {
     int Code = -1;
     QByteArray Out;
     QByteArray Err;
+    QString ErrText() const { return QString::fromUtf8(Err); }
 };
 
-// Runs Program in Dir to its end (at most 30 s); StdoutFile, when given, takes its output.
+// Runs Program in Dir (empty: this one) to its end, at most a minute;
+// StdoutFile, when given, takes its output.
 inline TRun Run(const QString &Program, const QStringList &Args, const QString &Dir,
-                const QString &StdoutFile = QString())
+                const QString &StdoutFile = QString(),
+                const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setWorkingDirectory(Dir);
+    p.setProcessEnvironment(Env);
     if (!StdoutFile.isEmpty())
         p.setStandardOutputFile(StdoutFile);
     p.start(Program, Args);
     TRun r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.Code = p.exitCode();
     r.Out = p.readAllStandardOutput();

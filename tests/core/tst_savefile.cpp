@@ -10,6 +10,7 @@
 #include "PictureExport.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "TestHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,18 +27,6 @@
 namespace {
 
 constexpr uid_t Nobody = 65534;
-
-QByteArray FileBytes(const QString &Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
-}
-
-bool WriteBytes(const QString &Name, const QByteArray &Data)
-{
-    QFile f(Name);
-    return f.open(QIODevice::WriteOnly) && f.write(Data) == Data.size();
-}
 
 QStringList Entries(const QString &Dir)
 {

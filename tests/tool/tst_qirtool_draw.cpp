@@ -9,6 +9,7 @@
 #include "PictureExport.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "TestHelpers.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -22,33 +23,11 @@ using namespace EmfRead;
 
 namespace {
 
-struct TRun {
-    int Code = -1;
-    QByteArray Out;
-    QString Err;
-};
-
-TRun Run(const QStringList &Args, const QString &Dir,
+TRun Tool(const QStringList &Args, const QString &Dir,
          const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment(),
          const QString &Program = QStringLiteral(QIRTOOL_PATH))
 {
-    QProcess p;
-    p.setWorkingDirectory(Dir);
-    p.setProcessEnvironment(Env);
-    p.start(Program, Args);
-    TRun r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.Code = p.exitCode();
-    r.Out = p.readAllStandardOutput();
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray ReadFile(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return Run(Program, Args, Dir, QString(), Env);
 }
 
 QString Msg(const QString &Text)
@@ -89,10 +68,10 @@ private slots:
     void framed()
     {
         const QString out = Path("framed.emf");
-        const TRun run = Run({"draw", FQir, "-o", out}, FDir.path());
+        const TRun run = Tool({"draw", FQir, "-o", out}, FDir.path());
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
-        const QByteArray bytes = ReadFile(out);
+        QCOMPARE(run.Out + run.Err, QByteArray());
+        const QByteArray bytes = FileBytes(out);
         QCOMPARE(bytes, FFramed);
 
         QString error;
@@ -114,10 +93,10 @@ private slots:
     void withoutFrame()
     {
         const QString out = Path("plain.emf");
-        const TRun run = Run({"draw", "--no-frame", FQir, "-o", out}, FDir.path());
+        const TRun run = Tool({"draw", "--no-frame", FQir, "-o", out}, FDir.path());
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Err, QString());
-        const QByteArray bytes = ReadFile(out);
+        QCOMPARE(run.ErrText(), QString());
+        const QByteArray bytes = FileBytes(out);
         QCOMPARE(bytes, FPlain);
         QString error;
         const auto recs = Records(bytes, &error);
@@ -142,10 +121,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, magic);
         const QString out = Path(name);
-        const TRun run = Run({"draw", FQir, "-o", out}, FDir.path());
+        const TRun run = Tool({"draw", FQir, "-o", out}, FDir.path());
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
-        const QByteArray bytes = ReadFile(out);
+        QCOMPARE(run.Out + run.Err, QByteArray());
+        const QByteArray bytes = FileBytes(out);
         QVERIFY(bytes.startsWith(magic));
 
         TProgList list;
@@ -196,9 +175,9 @@ private slots:
         const QString name = QStringLiteral("набор %1.qir").arg(progs);
         list.SaveToFile(Path(name));
         const QString out = Path(QStringLiteral("pages%1x%2.pdf").arg(progs).arg(steps));
-        const TRun run = Run({"draw", name, "-o", out, "--pages"}, FDir.path());
+        const TRun run = Tool({"draw", name, "-o", out, "--pages"}, FDir.path());
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
+        QCOMPARE(run.Out + run.Err, QByteArray());
 
         QProcess info;
         info.start("pdfinfo", {out});
@@ -266,10 +245,10 @@ private slots:
         QFETCH(QStringList, args);
         QTemporaryDir dir;
         QVERIFY(QFile::copy(FQir, dir.filePath("a.qir")));
-        const TRun run = Run(args, dir.path());
+        const TRun run = Tool(args, dir.path());
         QCOMPARE(run.Code, 2);
         QCOMPARE(run.Out, QByteArray());
-        QCOMPARE(run.Err, Msg(Str::ToolDrawPagesNeedsPdf) + Msg(Str::ToolSeeHelp));
+        QCOMPARE(run.ErrText(), Msg(Str::ToolDrawPagesNeedsPdf) + Msg(Str::ToolSeeHelp));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.qir"}));
     }
 
@@ -281,18 +260,18 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
-        const TRun run = Run({"draw", FQir}, FDir.path(), env);
+        const TRun run = Tool({"draw", FQir}, FDir.path(), env);
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ErrText(), QString());
         QCOMPARE(run.Out, FFramed);
     }
 
     void help()
     {
-        TRun run = Run({"draw", "--help"}, FDir.path());
+        TRun run = Tool({"draw", "--help"}, FDir.path());
         QCOMPARE(run.Code, 0);
         QVERIFY(run.Out.startsWith(("  qirtool " + Str::ToolDrawSynopsis + u'\n').toUtf8()));
-        run = Run({"--help"}, FDir.path());
+        run = Tool({"--help"}, FDir.path());
         QVERIFY(QString::fromUtf8(run.Out).contains("  qirtool " + Str::ToolDrawSynopsis + u'\n'));
     }
 
@@ -316,10 +295,10 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const TRun run = Run(args, dir.path());
+        const TRun run = Tool(args, dir.path());
         QCOMPARE(run.Code, 2);
         QCOMPARE(run.Out, QByteArray());
-        QCOMPARE(run.Err, Msg(message) + Msg(Str::ToolSeeHelp));
+        QCOMPARE(run.ErrText(), Msg(message) + Msg(Str::ToolSeeHelp));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
@@ -328,36 +307,36 @@ private slots:
         QTemporaryDir dir;
         const QString never = dir.filePath("never.emf");
         const QString missing = dir.filePath("missing.qir");
-        TRun run = Run({"draw", missing, "-o", never}, dir.path());
+        TRun run = Tool({"draw", missing, "-o", never}, dir.path());
         QCOMPARE(run.Code, 2);
-        QCOMPARE(run.Err, Msg(Format(Str::FileOpenError, {missing})));
+        QCOMPARE(run.ErrText(), Msg(Format(Str::FileOpenError, {missing})));
 
         const QString bad = dir.filePath("bad.qir");
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(256, 'x'));
         f.close();
-        run = Run({"draw", bad, "-o", never}, dir.path());
+        run = Tool({"draw", bad, "-o", never}, dir.path());
         QCOMPARE(run.Code, 1);
-        QCOMPARE(run.Err, Msg(Format(Str::FileFormatError1, {bad})));
+        QCOMPARE(run.ErrText(), Msg(Format(Str::FileFormatError1, {bad})));
 
         for (const char *ext : {"emf", "svg", "pdf", "png", "pages.pdf"}) {
             const QString noFolder = dir.filePath(QStringLiteral("no/such/folder.") + ext);
             QStringList args{"draw", FQir, "-o", noFolder};
             if (QByteArray(ext) == "pages.pdf")
                 args << "--pages";
-            run = Run(args, dir.path());
+            run = Tool(args, dir.path());
             QCOMPARE(run.Code, 2);
             const QString prefix = Msg(Format(Str::PictureFileError, {noFolder, QString()})).chopped(1);
-            QVERIFY2(run.Err.startsWith(prefix) && run.Err.count(u'\n') == 1, qPrintable(run.Err));
+            QVERIFY2(run.ErrText().startsWith(prefix) && run.Err.count('\n') == 1, run.Err.constData());
         }
 
         // The document is never overwritten by its own picture.
-        const QByteArray before = ReadFile(FQir);
-        run = Run({"draw", FQir, "-o", FQir}, dir.path());
+        const QByteArray before = FileBytes(FQir);
+        run = Tool({"draw", FQir, "-o", FQir}, dir.path());
         QCOMPARE(run.Code, 2);
-        QCOMPARE(run.Err, Msg(Format(Str::ToolSameFile, {FQir})));
-        QCOMPARE(ReadFile(FQir), before);
+        QCOMPARE(run.ErrText(), Msg(Format(Str::ToolSameFile, {FQir})));
+        QCOMPARE(FileBytes(FQir), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"bad.qir"}));
     }
 
@@ -367,10 +346,10 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(FQir, dir.filePath("-set.qir")));
-        const TRun run = Run({"draw", "--no-frame", "-o", "-plain.emf", "--", "-set.qir"}, dir.path());
+        const TRun run = Tool({"draw", "--no-frame", "-o", "-plain.emf", "--", "-set.qir"}, dir.path());
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Err, QString());
-        QCOMPARE(ReadFile(dir.filePath("-plain.emf")), FPlain);
+        QCOMPARE(run.ErrText(), QString());
+        QCOMPARE(FileBytes(dir.filePath("-plain.emf")), FPlain);
     }
 
     // A qirtool without its drawing program still does everything else, and
@@ -382,22 +361,22 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(QIRTOOL_PATH), tool));
         const auto env = QProcessEnvironment::systemEnvironment();
 
-        TRun run = Run({"--help"}, dir.path(), env, tool);
+        TRun run = Tool({"--help"}, dir.path(), env, tool);
         QCOMPARE(run.Code, 0);
         QVERIFY(QString::fromUtf8(run.Out).contains("  qirtool " + Str::ToolDrawSynopsis + u'\n'));
-        run = Run({"check", FQir}, dir.path(), env, tool);
+        run = Tool({"check", FQir}, dir.path(), env, tool);
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Out + run.Err.toUtf8(), QByteArray());
-        run = Run({"draw", "--help"}, dir.path(), env, tool);
+        QCOMPARE(run.Out + run.Err, QByteArray());
+        run = Tool({"draw", "--help"}, dir.path(), env, tool);
         QCOMPARE(run.Code, 0);
         QVERIFY(run.Out.startsWith(("  qirtool " + Str::ToolDrawSynopsis + u'\n').toUtf8()));
 
-        run = Run({"draw", FQir, "-o", "out.emf"}, dir.path(), env, tool);
+        run = Tool({"draw", FQir, "-o", "out.emf"}, dir.path(), env, tool);
         QCOMPARE(run.Code, 2);
         QCOMPARE(run.Out, QByteArray());
         // Named where an installed qirtool looks last: the helpers' folder.
         const QString helper = QDir::cleanPath(dir.filePath(QStringLiteral(QIR_DRAW_HELPER_DIR "/qirtool-draw")));
-        QCOMPARE(run.Err, Msg(Format(Str::ToolDrawHelperError, {helper, qt_error_string(ENOENT)})));
+        QCOMPARE(run.ErrText(), Msg(Format(Str::ToolDrawHelperError, {helper, qt_error_string(ENOENT)})));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"qirtool"}));
     }
 
@@ -411,11 +390,11 @@ private slots:
         QVERIFY(QDir().mkpath(bin) && QDir().mkpath(helpers));
         QVERIFY(QFile::copy(QStringLiteral(QIRTOOL_PATH), bin + QStringLiteral("/qirtool")));
         QVERIFY(QFile::copy(QStringLiteral(QIRTOOL_DRAW_PATH), helpers + QStringLiteral("/qirtool-draw")));
-        const TRun run = Run({"draw", "--no-frame", FQir, "-o", "plain.emf"}, dir.path(),
+        const TRun run = Tool({"draw", "--no-frame", FQir, "-o", "plain.emf"}, dir.path(),
                              QProcessEnvironment::systemEnvironment(), bin + QStringLiteral("/qirtool"));
         QCOMPARE(run.Code, 0);
-        QCOMPARE(run.Err, QString());
-        QCOMPARE(ReadFile(dir.filePath("plain.emf")), FPlain);
+        QCOMPARE(run.ErrText(), QString());
+        QCOMPARE(FileBytes(dir.filePath("plain.emf")), FPlain);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "TestHelpers.h"
 #include "TestSets.h"
 
 #include <QDir>
@@ -21,39 +22,19 @@
 
 namespace {
 
-struct TRun {
-    int Code = -1;
-    QString Message; // qirtool's own line, without "qirtool: "
-    QByteArray Err;
+// qirtool's run and its own message, without "qirtool: ".
+struct TToolRun : TRun {
+    QString Message;
 };
-
-QByteArray FileBytes(const QString &Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
-}
-
-bool WriteBytes(const QString &Name, const QByteArray &Data)
-{
-    QFile f(Name);
-    return f.open(QIODevice::WriteOnly) && f.write(Data) == Data.size();
-}
 
 QStringList Entries(const QString &Dir)
 {
     return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-TRun RunTool(const QStringList &Args, const QProcessEnvironment &Env)
+TToolRun RunTool(const QStringList &Args, const QProcessEnvironment &Env)
 {
-    QProcess p;
-    p.setProcessEnvironment(Env);
-    p.start(QStringLiteral(QIRTOOL_PATH), Args);
-    TRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.Code = p.exitCode();
-    r.Err = p.readAllStandardError();
+    TToolRun r{Run(QStringLiteral(QIRTOOL_PATH), Args, QString(), QString(), Env), {}};
     for (const QByteArray &line : r.Err.split('\n'))
         if (line.startsWith("qirtool: "))
             r.Message = QString::fromUtf8(line.mid(9));
@@ -180,7 +161,7 @@ private slots:
         env.insert("QIR_FAIL_NOCREATE", noCreate ? "1" : "0");
         if (TAfter(after) == TAfter::NoCopy) // no documents or home folder, and the file's own takes no file
             env.insert("HOME", top.filePath("out/nowhere"));
-        const TRun r = RunTool(Command(kind, input, name), env);
+        const TToolRun r = RunTool(Command(kind, input, name), env);
         QVERIFY2(r.Err.contains("failing_disk: "), r.Err.constData()); // the fault did happen
         QCOMPARE(r.Code, 2);
 
