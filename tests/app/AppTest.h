@@ -11,6 +11,7 @@
 #include "TestSets.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,11 +199,14 @@ template <class T> std::shared_ptr<bool> WhenModal(std::function<void(T *)> Scri
 {
     auto ran = std::make_shared<bool>(false);
     auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, ran, Script] {
+    // Generous: a loaded machine (the sanitizers, tests run side by side)
+    // can take seconds to show a file dialog.
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, ran, Script] {
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!dialog) {
-            if (++*tries > 500)
+            if (waited->hasExpired(30000))
                 timer->deleteLater();
             return;
         }
