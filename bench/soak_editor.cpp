@@ -106,6 +106,7 @@ public:
             }
             // The last state is saved and checked too.
             FKind = QStringLiteral("final save");
+            Activate();
             Save(false);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "soak: FAILED with seed %u at action %lld (%s): exception: %s\n", FSeed, FAction,
@@ -126,6 +127,13 @@ public:
     }
 
 private:
+    // Keys reach only the active window; after a dialog it may not be yet.
+    void Activate()
+    {
+        if (!FEd.Form->isActiveWindow() && !ActivateWindow(FEd.Form.get()))
+            Fail(QStringLiteral("the main window cannot be made active"));
+    }
+
     void OneAction()
     {
         auto &dialogs = FEd.Dialogs;
@@ -133,8 +141,7 @@ private:
         dialogs.Answers.clear();
         dialogs.Files.clear();
         dialogs.Unexpected = false;
-        if (!FEd.Form->isActiveWindow() && !ActivateWindow(FEd.Form.get()))
-            Fail(QStringLiteral("the main window cannot be made active"));
+        Activate();
         FKind.clear();
         const quint32 pick = FRng.bounded(100);
         if (pick < 50) {
