@@ -2,11 +2,14 @@
 // Fuzz entry: the input bytes as a header file through the header reader.
 // What it accepts is a set the file format can hold, and generating that
 // set and reading the header back gives the same header again.
-// Now and then the input stands for a file at the reader's size limit:
-// one that starts with the byte 0x01 is a head and a piece, split at the
-// next 0x01, and the piece is repeated after the head up to 16 MB, so the
-// shapes that are slow only when large (many lines, long lines, huge
-// arrays, many created-by lines) are read at the full size too.
+// Now and then the input stands for a large file: one that starts with the
+// byte 0x01 is a size byte, a head and a piece, split at the next 0x01, and
+// the piece is repeated after the head up to that size, so the shapes that
+// are slow only when large (many lines, long lines, huge arrays, many
+// created-by lines) are read large too. The size byte 0xFF means the
+// reader's own limit of 16 MB; any other value 4 KB to 1 MB. The seeds ask
+// for 1 MB: what the fuzzer makes of them keeps their size byte, and at
+// 16 MB it ran one input a second (bench_import reads the shapes at 16 MB).
 
 #include "Progs.h"
 
@@ -24,15 +27,17 @@ constexpr qsizetype SizeLimit = qsizetype(16) * 1024 * 1024;
 
 QByteArray Expanded(const QByteArray &Input)
 {
-    if (!Input.startsWith('\x01'))
+    if (!Input.startsWith('\x01') || Input.size() < 2)
         return Input;
-    const qsizetype split = Input.indexOf('\x01', 1);
+    const auto sizeByte = uint8_t(Input[1]);
+    const qsizetype size = sizeByte == 0xFF ? SizeLimit : qsizetype(4096) << (sizeByte % 9);
+    const qsizetype split = Input.indexOf('\x01', 2);
     if (split < 0 || split + 1 == Input.size())
         return Input;
-    QByteArray out = Input.mid(1, split - 1);
+    QByteArray out = Input.mid(2, split - 2);
     const QByteArray piece = Input.mid(split + 1);
-    out.reserve(SizeLimit);
-    while (out.size() + piece.size() <= SizeLimit)
+    out.reserve(qMax(size, out.size()));
+    while (out.size() + piece.size() <= size)
         out += piece;
     return out;
 }
