@@ -196,6 +196,9 @@ private slots:
             QCOMPARE(after.History, before.History + 1);
             QCOMPARE(after.HistoryIndex, before.HistoryIndex + 1);
             QVERIFY(after.Modified);
+            // The grids draw what the set now holds.
+            QCOMPARE(after.ProgRows, int(after.Set.size()) + 1);
+            QCOMPARE(after.StepRows, int(after.Set[size_t(ed.Progs()->Row() - 1)].Steps.size()) + 1);
             return;
         }
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
