@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Strings.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -15,9 +16,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), F
     // Only the frame's sizes: the X server is sent every size the icon holds,
     // for each window, and 128 and 256 pixels made that 725 KB before the
     // first paint. Menus and launchers take the large ones from the theme.
+    // The sizes are the folders the build put in the resources.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/appicon/%1x%1/qirprog.png").arg(size));
+    const QDir sizes(QStringLiteral(":/appicon"));
+    for (const QString &size : sizes.entryList(QDir::Dirs, QDir::Name))
+        icon.addFile(sizes.filePath(size + QStringLiteral("/qirprog.png")));
     setWindowIcon(icon);
     // The menu entry's name, by which a Wayland desktop ties the windows to it.
     setDesktopFileName(QStringLiteral(QIR_APP_ID));

@@ -74,17 +74,12 @@ private slots:
             p.setClipRect(rect);
             p.drawText(rect, align | Qt::AlignVCenter | Qt::TextSingleLine, text);
         });
-        // Twice: laid out, then from the cache.
+        // Twice: laid out, then from the cache. The expected picture is
+        // clipped to the cell, so equal pictures also mean nothing outside it.
         for (int pass = 0; pass < 2; ++pass) {
             const QImage got = Drawn(font, [&](QPainter &p) { texts.Draw(p, rect, text, Qt::Alignment(align)); });
             QCOMPARE(got, expected);
         }
-        // Nothing is drawn outside the cell.
-        const QImage got = Drawn(font, [&](QPainter &p) { texts.Draw(p, rect, text, Qt::Alignment(align)); });
-        for (int y = 0; y < got.height(); ++y)
-            for (int x = 0; x < got.width(); ++x)
-                if (!rect.contains(x, y))
-                    QCOMPARE(got.pixel(x, y), qRgb(255, 255, 255));
     }
 
     // A changed font lays the text out again in that font.
