@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The Windows deliverables from a cross-build: the portable folder
+# qirprog-VERSION-win64/ (programs, the Qt and MinGW runtime DLLs, the
+# plugins the programs load, Qt's Russian texts, the licences), stripped,
+# as a zip, and the NSIS installer of the same files.
+#   scripts/win/package.sh BUILD_DIR QT_PREFIX UEMF_PREFIX VERSION OUT_DIR
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=$1 qt=$2 uemf=$3 version=$4 out=$5
+name=qirprog-$version-win64
+stage=$out/$name
+gcclib=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+sysroot=/usr/x86_64-w64-mingw32
+
+rm -rf "$stage"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licenses"
+cp "$build/src/app/qirprog.exe" "$build/src/tool/qirtool.exe" "$build/src/tool/qirtool-draw.exe" "$stage/"
+for m in Core Gui Widgets PrintSupport; do cp "$qt/bin/Qt6$m.dll" "$stage/"; done
+cp "$gcclib/libstdc++-6.dll" "$gcclib/libgcc_s_seh-1.dll" "$sysroot/lib/libwinpthread-1.dll" "$stage/"
+# The editor's window, and the drawing helper's window-less platform.
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
+# The system's own look for the widgets.
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# No image-format plugin: every picture the programs read is PNG, which Qt
+# reads itself.
+cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
+# Qt's paths relative to the programs' own folder.
+printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' > "$stage/qt.conf"
+
+# Licences: the program's, and those of what it bundles.
+crlf() { sed 's/$/\r/' "$1" > "$2"; }
+crlf LICENSE "$stage/COPYING.txt"
+crlf /usr/share/doc/libqt6core6/copyright "$stage/licenses/Qt-copyright.txt"
+crlf /usr/share/common-licenses/LGPL-3 "$stage/licenses/LGPL-3.txt"
+crlf /usr/share/common-licenses/GPL-3 "$stage/licenses/GPL-3.txt"
+crlf "$uemf/share/copyright" "$stage/licenses/libuemf-copyright.txt"
+crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime-copyright.txt"
+crlf /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-copyright.txt"
+cat > "$stage/README.txt" <<TXT
+QIR!Prog $version for Windows x86-64
+
+qirprog.exe    the editor
+qirtool.exe    the command-line tool (qirtool.exe --help)
+
+This folder runs as it is, from anywhere: no installation needed.
+COPYING.txt is the program's licence (GNU GPL version 2 or later);
+licenses\\ holds those of the bundled Qt, libuemf and MinGW-w64 runtime.
+TXT
+sed -i 's/$/\r/' "$stage/README.txt"
+
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+
+# Every DLL a program or library imports is in the folder or is Windows' own.
+bad=0
+while IFS= read -r f; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\s*DLL Name: //p'); do
+    [ -n "$(find "$stage" -maxdepth 1 -iname "$dll")" ] && continue
+    if [ -n "$(find "$qt/bin" "$gcclib" "$sysroot/lib" -maxdepth 1 -iname "$dll" 2>/dev/null)" ]; then
+      echo "${f#"$stage"/} needs $dll, which is not in the folder"
+      bad=1
+    fi
+  done
+done < <(find "$stage" -name '*.exe' -o -name '*.dll')
+[ $bad = 0 ] || exit 1
+
+rm -f "$out/$name.zip"
+(cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -9 -X "$name.zip" -@)
+
+# The installer: the same files, listed for installing and for removing.
+files=$out/nsis-files.nsh unfiles=$out/nsis-unfiles.nsh
+: > "$files"
+: > "$unfiles"
+(cd "$stage" && find . -type d | LC_ALL=C sort) | while IFS= read -r d; do
+  d=${d#./}; d=${d#.}
+  win=${d//\//\\}
+  echo "SetOutPath \"\$INSTDIR${win:+\\$win}\"" >> "$files"
+  (cd "$stage/$d" && find . -maxdepth 1 -type f | LC_ALL=C sort) | while IFS= read -r f; do
+    f=${f#./}
+    echo "File \"$stage/${d:+$d/}$f\"" >> "$files"
+    echo "Delete \"\$INSTDIR\\${win:+$win\\}$f\"" >> "$unfiles"
+  done
+done
+(cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while IFS= read -r d; do
+  d=${d#./}
+  echo "RMDir \"\$INSTDIR\\${d//\//\\}\"" >> "$unfiles"
+done
+echo 'SetOutPath "$INSTDIR"' >> "$files"
+makensis -V2 -DVERSION="$version" -DFILES="$files" -DUNFILES="$unfiles" -DICON="$root/dist/icons/qirprog.ico" \
+  -DOUTFILE="$out/$name-setup.exe" dist/win/qirprog.nsi
+
+zipsize=$(stat -c %s "$out/$name.zip")
+echo "$name.zip: $((zipsize / 1024)) KiB ($(du -sk "$stage" | cut -f1) KiB unpacked)"
+echo "$name-setup.exe: $(($(stat -c %s "$out/$name-setup.exe") / 1024)) KiB"
+if [ "$zipsize" -gt $((15 * 1024 * 1024)) ]; then
+  echo "the zip is larger than 15 MB"
+  exit 1
+fi

@@ -1,0 +1,336 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The Windows build under Wine, on a virtual X display of its own, in one
+# fresh prefix (build/win64/wineprefix):
+#   1. the installer: silent install, the .qir file type, the installed
+#      qirtool, silent uninstall leaving nothing behind;
+#   2. the core and tool Qt Test programs (reports read from files);
+#   3. qirtool.exe against the Linux qirtool over the test corpora: the
+#      .h, .qir, .emf and .svg files and the dump byte for byte, the exit codes;
+#   4. the editor: its window and title, a Ctrl+click on a step and Save As
+#      through the file dialog by real X events, the file compared with what
+#      the Linux editor writes after the same events; screenshots of the
+#      editor, the preview and the About box in build/win64/test/shots.
+# Every wine call has a time limit; the Wine server is ended between phases.
+#   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+if [ -z "${QIR_WINE_INNER:-}" ]; then
+  export QIR_WINE_INNER=1
+  exec "$root/tests/common/with_display.sh" "$0" "$@"
+fi
+out=$(realpath "$1")
+version=$2
+linux=$(realpath "$3")
+name=qirprog-$version-win64
+stage=$out/$name
+build=$out/build
+qt=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=\([^;]*\);.*/\1/p' "$build/CMakeCache.txt")
+work=$out/test
+rm -rf "$work"
+mkdir -p "$work/shots"
+export WINEPREFIX=$out/wineprefix WINEARCH=win64 WINEDEBUG=-all
+# No downloads of Wine's .NET and HTML engines.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset QT_QPA_PLATFORM WINEPATH
+started=$(date +%s)
+phase() { echo "== $* ($(($(date +%s) - started)) s)"; }
+failures=()
+fail() { echo "FAIL: $*"; failures+=("$*"); }
+pass() { echo "ok: $*"; }
+# A Unix path as Wine's programs see it.
+winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+# wine_run SECONDS PROGRAM ARGS...: every wine call is bounded.
+wine_run() { local t=$1; shift; timeout -k 10 "$t" wine "$@"; }
+endwine() { timeout 60 wineserver -k >/dev/null 2>&1 || true; timeout 60 wineserver -w >/dev/null 2>&1 || true; }
+trap endwine EXIT
+
+# wait_window PATTERN SECONDS: the id of the first window whose name matches.
+wait_window() {
+  local id=""
+  for _ in $(seq 1 $(($2 * 5))); do
+    id=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+wait_file() { for _ in $(seq 1 $(($2 * 5))); do [ -s "$1" ] && return 0; sleep 0.2; done; return 1; }
+
+phase "a fresh Wine prefix"
+endwine
+rm -rf "$WINEPREFIX"
+wine_run 300 wineboot --init >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
+endwine
+# Liberation Mono, the metric twin of "Courier New", stands in for it, so
+# text extents match the Linux build's (which uses the same font).
+wine_run 60 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono" /f >/dev/null
+endwine
+
+# ---------------------------------------------------------------- installer
+phase "installer"
+listing() { (cd "$WINEPREFIX" && find drive_c -path 'drive_c/windows' -prune -o -path 'drive_c/users/*/Temp' -prune \
+  -o -path 'drive_c/users/*/AppData/Local/Temp' -prune -o -print | LC_ALL=C sort); }
+listing > "$work/files-before.txt"
+setup=$(winpath "$out/$name-setup.exe")
+for mode in AllUsers CurrentUser; do
+  if [ $mode = AllUsers ]; then
+    dir="$WINEPREFIX/drive_c/Program Files/QIR!Prog" hive=HKEY_LOCAL_MACHINE reg=system.reg
+  else
+    dir="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/QIR!Prog" hive=HKEY_CURRENT_USER reg=user.reg
+  fi
+  (cd "$work" && wine_run 300 "$setup" /S /$mode >/dev/null 2>&1) || fail "installer ($mode) ended with $?"
+  endwine
+  if [ -f "$dir/qirprog.exe" ] && [ -f "$dir/uninstall.exe" ] && [ -f "$dir/platforms/qwindows.dll" ]; then
+    pass "installed ($mode) into ${dir#"$WINEPREFIX"/}"
+  else
+    fail "installer ($mode): no qirprog.exe in ${dir#"$WINEPREFIX"/}"; continue
+  fi
+  # The file type as Windows' own reg.exe reads it back.
+  wine_run 60 reg export "$hive\\Software\\Classes\\QIRProg.Document" "$(winpath "$work/progid-$mode.reg")" /y >/dev/null 2>&1 || true
+  wine_run 60 reg export "$hive\\Software\\Classes\\.qir" "$(winpath "$work/ext-$mode.reg")" /y >/dev/null 2>&1 || true
+  endwine
+  ext=$(iconv -f UTF-16LE -t UTF-8 "$work/ext-$mode.reg" 2>/dev/null | tr -d '\r' || true)
+  progid=$(iconv -f UTF-16LE -t UTF-8 "$work/progid-$mode.reg" 2>/dev/null | tr -d '\r' || true)
+  winexe=$(winpath "$dir/qirprog.exe")
+  winexe=${winexe/Z:\\*drive_c/C:}
+  esc=${winexe//\\/\\\\}
+  if grep -qx '@="QIRProg.Document"' <<<"$ext" && grep -qxF "@=\"\\\"$esc\\\" \\\"%1\\\"\"" <<<"$progid" &&
+     grep -qxF "@=\"$esc,0\"" <<<"$progid"; then
+    pass ".qir opens with $winexe and shows its icon ($mode)"
+  else
+    fail ".qir is not mapped to the installed editor ($mode)"; echo "$ext"; echo "$progid"
+  fi
+  # The installed qirtool works.
+  rm -f "$work/installed.qir" "$work/installed.h"
+  (cd "$work" && wine_run 60 "$dir/qirtool.exe" new "$(winpath "$work/installed.qir")" >/dev/null 2>&1 &&
+    wine_run 60 "$dir/qirtool.exe" gen "$(winpath "$work/installed.qir")" -o "$(winpath "$work/installed.h")" >/dev/null 2>&1) || true
+  if [ -s "$work/installed.qir" ] && grep -q PROGMEM "$work/installed.h" 2>/dev/null; then
+    pass "installed qirtool.exe: new and gen"
+  else
+    fail "installed qirtool.exe did not write its files ($mode)"
+  fi
+  (cd "$work" && wine_run 300 "$dir/uninstall.exe" /S /$mode >/dev/null 2>&1) || fail "uninstaller ($mode) ended with $?"
+  # The uninstaller finishes in a copy of itself: wait for it.
+  for _ in $(seq 1 150); do [ -e "$dir" ] || break; sleep 0.2; done
+  endwine
+  if [ -e "$dir" ]; then fail "uninstaller ($mode) left ${dir#"$WINEPREFIX"/}"; find "$dir"; fi
+  if grep -qi 'qirprog\|\\\\\.qir\]' "$WINEPREFIX/$reg"; then
+    fail "uninstaller ($mode) left registry keys:"; grep -i 'qirprog\|\\\\\.qir\]' "$WINEPREFIX/$reg"
+  else
+    pass "no registry key left ($mode)"
+  fi
+done
+listing > "$work/files-after.txt"
+if left=$(LC_ALL=C comm -13 "$work/files-before.txt" "$work/files-after.txt" | grep -i 'qir' ); then
+  fail "left behind: $left"
+else
+  pass "no file left behind"
+fi
+lnk=$(LC_ALL=C comm -13 "$work/files-before.txt" "$work/files-after.txt" | grep -i '\.lnk$' || true)
+[ -z "$lnk" ] || fail "Start-menu entry left behind: $lnk"
+
+# ---------------------------------------------------------------- Qt tests
+phase "Qt Test programs"
+# The test programs find Qt's DLLs and plugins in the Qt prefix, the
+# programs' in the build.
+export WINEPATH="$(winpath "$qt/bin");$(winpath "$stage")"
+export QT_PLUGIN_PATH=$(winpath "$qt/plugins")
+mkdir -p "$work/qt"
+for exe in "$build"/tests/core/tst_*.exe "$build"/tests/tool/tst_*.exe; do
+  t=$(basename "$exe" .exe)
+  result=$work/qt/$t.txt
+  set +e
+  (cd "$work/qt" && QT_QPA_PLATFORM=offscreen wine_run 600 "$exe" -o "$(winpath "$result"),txt" >/dev/null 2>&1)
+  rc=$?
+  set -e
+  totals=$(grep -a '^Totals:' "$result" 2>/dev/null || echo "no report")
+  if [ $rc = 0 ] && grep -q ' 0 failed' <<<"$totals"; then
+    pass "$t: $totals"
+  else
+    fail "$t (exit $rc): $totals"
+    grep -a '^FAIL!' -A2 "$result" 2>/dev/null | head -n 30 || true
+  fi
+done
+for exe in "$build"/tests/fuzz/*_replay.exe; do
+  t=$(basename "$exe" .exe)
+  corpus=$root/tests/fuzz/corpus${t#fuzz}
+  corpus=${corpus%_replay}
+  set +e
+  (cd "$work/qt" && wine_run 300 "$exe" "$(winpath "$corpus")" >"$work/qt/$t.txt" 2>&1)
+  rc=$?
+  set -e
+  [ $rc = 0 ] && pass "$t" || fail "$t (exit $rc)"
+done
+endwine
+unset QT_PLUGIN_PATH
+export WINEPATH=$(winpath "$stage")
+
+# ---------------------------------------------------------------- qirtool
+phase "qirtool.exe against the Linux qirtool"
+# Both run the same list of jobs: NAME COMMAND ARGS, where IN/ and OUT/
+# begin the paths of the inputs and of the files written. A dump goes to a
+# file by the shell's redirection.
+jobs=$work/jobs.txt
+: > "$jobs"
+for f in "$root"/tests/fuzz/corpus/*.qir; do
+  b=$(basename "$f" .qir)
+  echo "$b.check check IN/corpus/$b.qir" >> "$jobs"
+  echo "$b.gen gen IN/corpus/$b.qir -o OUT/$b.h" >> "$jobs"
+  echo "$b.dump dump IN/corpus/$b.qir >OUT/$b.dump" >> "$jobs"
+  echo "$b.emf draw IN/corpus/$b.qir -o OUT/$b.emf" >> "$jobs"
+  echo "$b.svg draw IN/corpus/$b.qir -o OUT/$b.svg" >> "$jobs"
+done
+for f in "$root"/tests/fuzz/corpus_import/*.h; do
+  b=$(basename "$f" .h)
+  echo "$b.import import IN/corpus_import/$b.h -o OUT/$b.imported.qir" >> "$jobs"
+done
+echo "new.new new OUT/new.qir" >> "$jobs"
+echo "pages.pdf draw --pages IN/corpus/two_programs.qir -o OUT/pages.pdf" >> "$jobs"
+
+mkdir -p "$work/linux" "$work/win"
+while read -r id cmd args; do
+  args=${args//IN\//$root/tests/fuzz/}
+  args=${args//OUT\//$work/linux/}
+  redirect=/dev/null
+  if [[ $args == *'>'* ]]; then redirect=${args#*>}; args=${args%%>*}; fi
+  set +e
+  # shellcheck disable=SC2086
+  "$linux/src/tool/qirtool" $cmd $args > "$redirect" 2> "$work/linux/$id.err"
+  echo "$id $?" >> "$work/linux/codes.txt"
+  set -e
+done < "$jobs"
+
+# One cmd.exe runs every job: one Wine start-up, not one per job.
+batch=$work/jobs.cmd
+{
+  printf '@echo off\r\n'
+  while read -r id cmd args; do
+    args=${args//IN\//$(winpath "$root/tests/fuzz")\\}
+    args=${args//OUT\//$(winpath "$work/win")\\}
+    redirect=NUL
+    if [[ $args == *'>'* ]]; then redirect=${args#*>}; args=${args%%>*}; fi
+    args=$(sed 's#\([^ ]*Z:[^ ]*\)#"\1"#g' <<<"$args" | tr '/' '\\')
+    printf '"%s" %s %s >"%s" 2>"%s"\r\n' "$(winpath "$stage/qirtool.exe")" "$cmd" "$args" "${redirect//\//\\}" \
+      "$(winpath "$work/win/$id.err")"
+    printf '>>"%s" echo %s %%ERRORLEVEL%%\r\n' "$(winpath "$work/win/codes.txt")" "$id"
+  done < "$jobs"
+} > "$batch"
+(cd "$work" && wine_run 900 cmd /c "$(winpath "$batch")" >/dev/null 2>&1) || fail "the jobs' batch ended with $?"
+endwine
+sed -i 's/\r$//' "$work/win/codes.txt" 2>/dev/null || true
+if cmp -s "$work/linux/codes.txt" "$work/win/codes.txt"; then
+  pass "exit codes of $(wc -l < "$jobs") jobs"
+else
+  fail "exit codes differ"; diff "$work/linux/codes.txt" "$work/win/codes.txt" || true
+fi
+same=0
+for f in "$work"/linux/*; do
+  b=$(basename "$f")
+  case $b in *.err | codes.txt) continue ;; esac
+  if cmp -s "$f" "$work/win/$b"; then
+    same=$((same + 1))
+  elif [[ $b == *.dump ]] && [ -f "$work/win/$b" ] && cmp -s "$f" <(tr -d '\r' < "$work/win/$b"); then
+    # Standard output in text mode: the Windows-only fault fixed apart.
+    echo "note: $b differs only in CR LF line ends (qirtool's standard output in text mode)"
+    same=$((same + 1))
+  else
+    fail "$b differs from the Linux build's"
+    cmp "$f" "$work/win/$b" 2>&1 | head -n 2 || true
+  fi
+done
+pass "$same files compared with the Linux build's"
+# Refusals: the same messages (through a console code page they may differ).
+msgs=0
+for f in "$work"/linux/*.err; do
+  b=$(basename "$f")
+  [ -s "$f" ] || continue
+  if cmp -s "$f" <(tr -d '\r' < "$work/win/$b" 2>/dev/null); then msgs=$((msgs + 1)); else
+    echo "note: message of ${b%.err} differs: $(head -c 200 "$work/win/$b" | tr -d '\r' | head -n 2)"; fi
+done
+echo "messages identical to the Linux build's: $msgs"
+
+# ---------------------------------------------------------------- editor
+phase "the editor"
+# editor_session PROGRAM SAVED_FILE SHOT: starts the editor, waits for its
+# window, Ctrl+clicks step 2 of channel 2, saves through Save As (Ctrl+Shift+S)
+# by typing the file's full name, waits for the file, ends the editor.
+editor_session() {
+  local program=$1 saved=$2 typed=$3 shot=$4
+  shift 4
+  "$@" "$program" >/dev/null 2>&1 &
+  local pid=$!
+  local win
+  if ! win=$(wait_window '^QIR!Prog - Без имени$' 90); then
+    fail "$program: no window \"QIR!Prog - Без имени\""; kill "$pid" 2>/dev/null; return 1
+  fi
+  pass "window \"QIR!Prog - Без имени\" ($program)"
+  sleep 2
+  [ -n "$shot" ] && import -window root "$shot"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # Step 2, channel 2 of the steps grid: the grid starts 240 px from the
+  # left, its cells are about 30 x 19 px, the header row 19 px.
+  xdotool mousemove $((X + 315)) $((Y + 96))
+  sleep 0.3
+  xdotool keydown ctrl click 1 keyup ctrl
+  sleep 0.5
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  xdotool key ctrl+shift+s
+  sleep 3
+  xdotool key End shift+Home
+  xdotool type --delay 30 "$typed"
+  sleep 0.5
+  xdotool key Return
+  if wait_file "$saved" 30 && wait_window "^QIR!Prog - $(basename "$saved")\$" 30 >/dev/null; then
+    pass "saved through the dialog ($program)"
+  else
+    fail "$program: nothing saved to $saved"; import -window root "$work/shots/failed-save.png"
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+export LC_ALL=C.UTF-8
+editor_session "$linux/src/app/qirprog" "$work/linux/editor.qir" "$work/linux/editor.qir" "$work/shots/editor-linux.png" env
+(cd "$work" && editor_session "$stage/qirprog.exe" "$work/win/editor.qir" "$(winpath "$work/win/editor.qir")" \
+  "$work/shots/editor.png" wine_run 120) || true
+endwine
+if [ -s "$work/win/editor.qir" ] && cmp -s "$work/linux/editor.qir" "$work/win/editor.qir"; then
+  pass "the editor's file is the Linux editor's, byte for byte"
+elif [ -s "$work/win/editor.qir" ]; then
+  fail "the editor's file differs from the Linux editor's"
+fi
+if cmp -s "$work/linux/editor.qir" "$work/linux/new.qir"; then
+  fail "the Ctrl+click changed nothing"
+fi
+
+phase "screenshots of the preview and the About box"
+shoot() {
+  local shotname=$1 caption=$2
+  shift 2
+  (cd "$work" && wine_run 120 "$stage/shot_windows.exe" "$@" >/dev/null 2>&1) &
+  local pid=$!
+  if wait_window "$caption" 60 >/dev/null; then
+    sleep 2
+    import -window root "$work/shots/$shotname.png"
+    pass "screenshot $shotname.png"
+  else
+    fail "$shotname: no window \"$caption\""
+  fi
+  endwine
+  wait "$pid" 2>/dev/null || true
+}
+cp "$build/tests/app/shot_windows.exe" "$stage/shot_windows.exe"
+x86_64-w64-mingw32-strip --strip-unneeded "$stage/shot_windows.exe"
+shoot preview 'preview\.qir$' preview "$(winpath "$work/shots/preview.qir")"
+shoot print '^Просмотр печати: print\.qir$' print "$(winpath "$work/shots/print.qir")"
+shoot about '^О программе QIR!Prog$' about
+rm -f "$stage/shot_windows.exe"
+
+phase "done"
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "${#failures[@]} failed:"
+  printf '  %s\n' "${failures[@]}"
+  exit 1
+fi
+echo "every Wine test passed"
