@@ -5,7 +5,9 @@
 ; For the current user or for all users (the page, or /CurrentUser and
 ; /AllUsers with /S), a Start-menu entry, .qir files opened by the editor
 ; with its icon, and an uninstaller that removes every file and key made.
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program runs,
+; and sees the same registry and Program Files.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !define APPNAME "QIR!Prog"
 !define PROGID "QIRProg.Document"
@@ -42,8 +44,6 @@ VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" "GPL-2.0-or-later"
 
-; The installer is a 32-bit program: it must see the 64-bit registry the
-; 64-bit editor reads.
 Function .onInit
   SetRegView 64
   !insertmacro MULTIUSER_INIT
@@ -83,6 +83,9 @@ Section "Uninstall"
   !include "${UNFILES}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ; The per-user programs' folder, when the install made it and it is empty.
+  StrCmp $MultiUser.InstallMode CurrentUser 0 +2
+    RMDir "$LOCALAPPDATA\Programs"
   Delete "$SMPROGRAMS\${APPNAME}.lnk"
 
   ; .qir is left alone when another program has taken it over since.

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-build=$1 qt=$2 uemf=$3 version=$4 out=$5
+build=$(realpath "$1") qt=$(realpath "$2") uemf=$(realpath "$3") version=$4 out=$(realpath "$5")
 name=qirprog-$version-win64
 stage=$out/$name
 gcclib=/usr/lib/gcc/x86_64-w64-mingw32/12-posix

@@ -13,6 +13,7 @@
 #      editor, the preview and the About box in build/win64/test/shots.
 # Every wine call has a time limit; the Wine server is ended between phases.
 #   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
+#   (QIR_WINE_PHASES="installer qt qirtool editor shots": the phases to run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -46,6 +47,9 @@ wine_run() { local t=$1; shift; timeout -k 10 "$t" wine "$@"; }
 endwine() { timeout 60 wineserver -k >/dev/null 2>&1 || true; timeout 60 wineserver -w >/dev/null 2>&1 || true; }
 trap endwine EXIT
 
+# QIR_WINE_PHASES: the phases to run (default all of them).
+want() { [[ " ${QIR_WINE_PHASES:-installer qt qirtool editor shots} " == *" $1 "* ]]; }
+
 # wait_window PATTERN SECONDS: the id of the first window whose name matches.
 wait_window() {
   local id=""
@@ -68,6 +72,7 @@ endwine
 wine_run 60 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono" /f >/dev/null
 endwine
 
+if want installer; then
 # ---------------------------------------------------------------- installer
 phase "installer"
 listing() { (cd "$WINEPREFIX" && find drive_c -path 'drive_c/windows' -prune -o -path 'drive_c/users/*/Temp' -prune \
@@ -78,7 +83,8 @@ for mode in AllUsers CurrentUser; do
   if [ $mode = AllUsers ]; then
     dir="$WINEPREFIX/drive_c/Program Files/QIR!Prog" hive=HKEY_LOCAL_MACHINE reg=system.reg
   else
-    dir="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/QIR!Prog" hive=HKEY_CURRENT_USER reg=user.reg
+    home=$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v '/Public/$' | head -n1)
+    dir="${home}AppData/Local/Programs/QIR!Prog" hive=HKEY_CURRENT_USER reg=user.reg
   fi
   (cd "$work" && wine_run 300 "$setup" /S /$mode >/dev/null 2>&1) || fail "installer ($mode) ended with $?"
   endwine
@@ -86,6 +92,11 @@ for mode in AllUsers CurrentUser; do
     pass "installed ($mode) into ${dir#"$WINEPREFIX"/}"
   else
     fail "installer ($mode): no qirprog.exe in ${dir#"$WINEPREFIX"/}"; continue
+  fi
+  if [ -n "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/QIR!Prog.lnk' 2>/dev/null)" ]; then
+    pass "Start-menu entry ($mode)"
+  else
+    fail "no Start-menu entry ($mode)"
   fi
   # The file type as Windows' own reg.exe reads it back.
   wine_run 60 reg export "$hive\\Software\\Classes\\QIRProg.Document" "$(winpath "$work/progid-$mode.reg")" /y >/dev/null 2>&1 || true
@@ -123,14 +134,16 @@ for mode in AllUsers CurrentUser; do
   fi
 done
 listing > "$work/files-after.txt"
-if left=$(LC_ALL=C comm -13 "$work/files-before.txt" "$work/files-after.txt" | grep -i 'qir' ); then
+left=$(LC_ALL=C comm -13 "$work/files-before.txt" "$work/files-after.txt")
+if [ -n "$left" ]; then
   fail "left behind: $left"
 else
-  pass "no file left behind"
+  pass "no file or folder left behind"
 fi
-lnk=$(LC_ALL=C comm -13 "$work/files-before.txt" "$work/files-after.txt" | grep -i '\.lnk$' || true)
-[ -z "$lnk" ] || fail "Start-menu entry left behind: $lnk"
 
+fi
+
+if want qt; then
 # ---------------------------------------------------------------- Qt tests
 phase "Qt Test programs"
 # The test programs find Qt's DLLs and plugins in the Qt prefix, the
@@ -167,6 +180,9 @@ endwine
 unset QT_PLUGIN_PATH
 export WINEPATH=$(winpath "$stage")
 
+fi
+
+if want qirtool; then
 # ---------------------------------------------------------------- qirtool
 phase "qirtool.exe against the Linux qirtool"
 # Both run the same list of jobs: NAME COMMAND ARGS, where IN/ and OUT/
@@ -251,6 +267,9 @@ for f in "$work"/linux/*.err; do
 done
 echo "messages identical to the Linux build's: $msgs"
 
+fi
+
+if want editor; then
 # ---------------------------------------------------------------- editor
 phase "the editor"
 # editor_session PROGRAM SAVED_FILE SHOT: starts the editor, waits for its
@@ -304,6 +323,9 @@ if cmp -s "$work/linux/editor.qir" "$work/linux/new.qir"; then
   fail "the Ctrl+click changed nothing"
 fi
 
+fi
+
+if want shots; then
 phase "screenshots of the preview and the About box"
 shoot() {
   local shotname=$1 caption=$2
@@ -326,6 +348,8 @@ shoot preview 'preview\.qir$' preview "$(winpath "$work/shots/preview.qir")"
 shoot print '^Просмотр печати: print\.qir$' print "$(winpath "$work/shots/print.qir")"
 shoot about '^О программе QIR!Prog$' about
 rm -f "$stage/shot_windows.exe"
+
+fi
 
 phase "done"
 if [ ${#failures[@]} -gt 0 ]; then

@@ -279,7 +279,10 @@ private slots:
         QTest::newRow("missing input") << "missing" << 2 << "Ошибка открытия файла %in";
         QTest::newRow("output folder missing") << "nofolder" << 2 << "Ошибка создания файла %out";
         QTest::newRow("output is the input") << "same" << 2 << "Файл %out указан и для чтения, и для записи";
+#ifdef Q_OS_LINUX
+        // Linux's always-full device; Windows has none.
         QTest::newRow("standard output full") << "full" << 2 << "Ошибка записи в стандартный вывод";
+#endif
     }
     void genFailures()
     {
