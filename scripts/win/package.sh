@@ -63,6 +63,11 @@ while IFS= read -r f; do
     fi
   done
 done < <(find "$stage" -name '*.exe' -o -name '*.dll')
+# qirtool starts fast because it needs Qt Core only: only qirtool-draw draws.
+if x86_64-w64-mingw32-objdump -p "$stage/qirtool.exe" | grep -qi 'DLL Name: Qt6Gui'; then
+  echo "qirtool.exe imports Qt6Gui.dll"
+  bad=1
+fi
 [ $bad = 0 ] || exit 1
 
 rm -f "$out/$name.zip"

@@ -176,6 +176,9 @@ private slots:
     // the picture side (only qirtool-draw does).
     void loadsNoGuiLibrary()
     {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the ELF dynamic section; scripts/win/package.sh checks the Windows program's imports");
+#endif
         QProcess p;
         p.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(QIRTOOL_PATH)});
         QVERIFY2(p.waitForFinished(30000) && p.exitCode() == 0, "readelf -d failed (binutils)");
