@@ -21,6 +21,8 @@ cp -a "$stage" "$folder"
 cp "$out/build/bench/startup_bare.exe" "$out/build/bench/startup_qirprog.exe" "$folder/"
 export WINEPREFIX=${WINEPREFIX:-$out/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || timeout 300 wine wineboot --init >/dev/null 2>&1
+timeout 60 wineserver -k 2>/dev/null || true
+timeout 60 wineserver -w 2>/dev/null || true
 timeout 600 wineserver -p 60
 trap 'timeout 60 wineserver -k 2>/dev/null || true; rm -rf "$folder"' EXIT
 unset QT_QPA_PLATFORM

@@ -19,8 +19,9 @@ mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licens
 cp "$build/src/app/qirprog.exe" "$build/src/tool/qirtool.exe" "$build/src/tool/qirtool-draw.exe" "$stage/"
 for m in Core Gui Widgets PrintSupport; do cp "$qt/bin/Qt6$m.dll" "$stage/"; done
 cp "$gcclib/libstdc++-6.dll" "$gcclib/libgcc_s_seh-1.dll" "$sysroot/lib/libwinpthread-1.dll" "$stage/"
-# The editor's window, and the drawing helper's window-less platform.
-cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
+# The system's platform, for the editor and the drawing helper (which
+# opens no window but needs the system's fonts).
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 # The system's own look for the widgets.
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # No image-format plugin: every picture the programs read is PNG, which Qt

@@ -33,8 +33,14 @@ int RunDraw(const TToolArgs &Args)
 {
     // Measuring text needs the platform's fonts, which come with a
     // QGuiApplication; the offscreen platform needs no display, and the
-    // result must not depend on one.
+    // result must not depend on one. On Windows every session has a
+    // desktop, and the offscreen platform there has no fonts at all: the
+    // system's own platform opens no window and has the system's fonts.
+#ifdef Q_OS_WIN
+    qputenv("QT_QPA_PLATFORM", "windows");
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     qInstallMessageHandler(QuietPlatformNotes);
     char name[] = "qirtool";
     char *argv[] = {name, nullptr};
