@@ -64,6 +64,13 @@ while IFS= read -r f; do
     fi
   done
 done < <(find "$stage" -name '*.exe' -o -name '*.dll')
+# The editor is a GUI program (no console window opens with it); the tool
+# and its helper are console programs.
+subsystem() { x86_64-w64-mingw32-objdump -p "$stage/$1" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p'; }
+[ "$(subsystem qirprog.exe)" = "Windows GUI" ] || { echo "qirprog.exe is not a GUI program"; bad=1; }
+for f in qirtool.exe qirtool-draw.exe; do
+  [ "$(subsystem $f)" = "Windows CUI" ] || { echo "$f is not a console program"; bad=1; }
+done
 # qirtool starts fast because it needs Qt Core only: only qirtool-draw draws.
 if x86_64-w64-mingw32-objdump -p "$stage/qirtool.exe" | grep -qi 'DLL Name: Qt6Gui'; then
   echo "qirtool.exe imports Qt6Gui.dll"

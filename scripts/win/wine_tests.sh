@@ -113,12 +113,14 @@ for mode in AllUsers CurrentUser; do
   else
     fail ".qir is not mapped to the installed editor ($mode)"; echo "$ext"; echo "$progid"
   fi
-  # The installed qirtool works.
-  rm -f "$work/installed.qir" "$work/installed.h"
+  # The installed qirtool works, and finds its drawing helper beside it.
+  rm -f "$work/installed.qir" "$work/installed.h" "$work/installed.emf"
   (cd "$work" && wine_run 60 "$dir/qirtool.exe" new "$(winpath "$work/installed.qir")" >/dev/null 2>&1 &&
-    wine_run 60 "$dir/qirtool.exe" gen "$(winpath "$work/installed.qir")" -o "$(winpath "$work/installed.h")" >/dev/null 2>&1) || true
-  if [ -s "$work/installed.qir" ] && grep -q PROGMEM "$work/installed.h" 2>/dev/null; then
-    pass "installed qirtool.exe: new and gen"
+    wine_run 60 "$dir/qirtool.exe" gen "$(winpath "$work/installed.qir")" -o "$(winpath "$work/installed.h")" >/dev/null 2>&1 &&
+    wine_run 60 "$dir/qirtool.exe" draw "$(winpath "$work/installed.qir")" -o "$(winpath "$work/installed.emf")" >/dev/null 2>&1) || true
+  if [ -s "$work/installed.qir" ] && grep -q PROGMEM "$work/installed.h" 2>/dev/null &&
+     [ "$(head -c 4 "$work/installed.emf" 2>/dev/null | od -An -tx1 | tr -d ' ')" = 01000000 ]; then
+    pass "installed qirtool.exe: new, gen and draw"
   else
     fail "installed qirtool.exe did not write its files ($mode)"
   fi
