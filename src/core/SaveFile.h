@@ -33,3 +33,8 @@ const TSaveErrorTexts &RunTimeSaveErrorTexts();
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts);
 // The same with the program-set file's texts.
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data);
+
+// The in-place rewrite above through Qt's own file calls, as it runs where
+// there are no POSIX descriptors (Windows). Built on every system, so that
+// its failures and their restore are tested everywhere.
+void RewriteInPlacePortable(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts);
