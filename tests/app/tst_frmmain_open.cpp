@@ -18,6 +18,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Two programs of three steps, as a saved document holds them.
@@ -233,13 +238,38 @@ private slots:
         for (const auto &call : ed.Dialogs.Calls)
             QCOMPARE(call.Request.Directory, UntitledDialogFolder());
 
-        // A folder without write permission; root writes everywhere, so
-        // there only the missing folder above shows the rule.
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool readOnly = !QFileInfo(dir.path()).isWritable();
-        const QString got = UntitledDialogFolder(dir.path());
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(got, readOnly ? documents : dir.path());
+        // The check leaves nothing behind in the folder it tried.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A folder the user may not write to: the documents folder instead, and
+    // the folder is left as it was. Root writes everywhere, so the check
+    // runs as nobody there, in a child process.
+    void untitledDialogFolderReadOnly()
+    {
+#ifdef Q_OS_UNIX
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                      | QFile::ExeOther));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(2);
+            if (QFile probe(dir.filePath("probe")); probe.open(QIODevice::WriteOnly))
+                _exit(3); // the folder still takes new files
+            _exit(UntitledDialogFolder(dir.path()) == documents ? 0 : 1);
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+#else
+        QSKIP("a folder's rights are made here with POSIX permission bits and a second user");
+#endif
     }
 };
 
