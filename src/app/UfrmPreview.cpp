@@ -6,6 +6,7 @@
 #include "DialogFrame.h"
 #include "Dialogs.h"
 #include "PictureExport.h"
+#include "ShownPath.h"
 #include "Progs.h"
 #include "Strings.h"
 #include "ui_UfrmPreview.h"
@@ -69,7 +70,7 @@ TfrmPreview::~TfrmPreview() = default;
 void TfrmPreview::Prepare(TProgList &ProgList)
 {
     FProgList = &ProgList;
-    setWindowTitle(LiteralTitle(ProgList.FileName()));
+    setWindowTitle(LiteralTitle(ShownPath(ProgList.FileName())));
     ProgList.Draw(true);
     const TEmfPicture &picture = ProgList.Picture();
     ui->PaintBox1->resize(picture.Width(), picture.Height());

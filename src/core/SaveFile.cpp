@@ -3,6 +3,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Strings.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ namespace {
 
 EFileError Failure(const QString &Template, const QString &FileName, const QString &Reason)
 {
-    return EFileError(Format(Template, {FileName, Reason}));
+    return EFileError(Format(Template, {ShownPath(FileName), Reason}));
 }
 
 // What a step of a save reports when it fails: the system's reason.
@@ -388,7 +389,7 @@ std::optional<QString> KeepCopy(const QString &FileName, const QByteArray &Bytes
             }
             qint64 written = 0;
             if (copy.WriteFromStart(Bytes, written) && copy.Sync() && !SyncFolder(folder))
-                return QDir::toNativeSeparators(name);
+                return ShownPath(name);
             QFile::remove(name);
             break;
         }
@@ -430,8 +431,8 @@ void RewriteInPlace(const QString &FileName, const QByteArray &Data, const TSave
             throw Failure(Texts.WriteError, FileName, error->Reason);
     }
     if (const std::optional<QString> copy = KeepCopy<TFile>(FileName, *old))
-        throw EFileError(Format(Str::FileRestoreFailed, {FileName, error->Reason, *copy}));
-    throw EFileError(Format(Str::FileRestoreNoCopy, {FileName, error->Reason}));
+        throw EFileError(Format(Str::FileRestoreFailed, {ShownPath(FileName), error->Reason, *copy}));
+    throw EFileError(Format(Str::FileRestoreNoCopy, {ShownPath(FileName), error->Reason}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Progs.h"
 #include "Strings.h"
 
@@ -87,7 +88,7 @@ int LoadInputForOutput(TProgList &List, const TToolArgs &Args)
     if (!LoadSet(List, in))
         return ExitRejected;
     if (!Args.Output.isEmpty() && QFileInfo(Args.Output) == QFileInfo(in)) {
-        PrintMessage(Format(Str::ToolSameFile, {Args.Output}));
+        PrintMessage(Format(Str::ToolSameFile, {ShownPath(Args.Output)}));
         return ExitError;
     }
     return ExitOk;

@@ -10,9 +10,13 @@
 #include "Format.h"
 #include "ProgDocument.h"
 #include "Progs.h"
+#include "ShownPath.h"
 #include "Strings.h"
+#include "UfrmPreview.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -222,6 +226,38 @@ private slots:
 
     // The executable's folder while it can be written to, else the user's
     // documents; the open and Save As dialogs of an untitled document ask it.
+    // Every path the editor shows goes through ShownPath: with '\\' as the
+    // separator, the status bar, the question, a message and the preview's
+    // title all show it so; the document itself keeps Qt's '/'.
+    void shownPaths()
+    {
+        QTemporaryDir dir;
+        const QString opened = WriteSet(dir.filePath("набор 1.qir"), TwoProgs);
+        const QString bad = WriteFile(dir.filePath("bad.qir"), "not a set");
+        const auto shown = [](QString Path) { return Path.replace(u'/', u'\\'); };
+        SetShownPathSeparator(u'\\');
+        const auto restore = qScopeGuard([] { SetShownPathSeparator(QDir::separator()); });
+
+        TEditor ed;
+        ed.Form->FileDoLoad(opened);
+        QCOMPARE(ed.Form->FileName(), opened);
+        QCOMPARE(ed.Panel(1), shown(opened));
+        TProgList list;
+        QVERIFY(list.LoadFromFile(opened, {}));
+        TfrmPreview preview(ed.Dialogs, ed.Form.get());
+        preview.Prepare(list);
+        QVERIFY2(preview.windowTitle().contains(shown(opened)), qPrintable(preview.windowTitle()));
+
+        ed.Form->Document().InsertSteps(0, 0, {0xFF});
+        ed.Dialogs.Answers = {TAnswer::No, TAnswer::Cancel};
+        ed.Dialogs.Files = {bad};
+        ed.Click("btnFileOpen");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "open", "warning", "question"}));
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {shown(opened)}));
+        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileFormatError1, {shown(bad)}));
+        QCOMPARE(ed.Dialogs.Calls[3].Text, Format(Str::SaveChangesQuestion, {shown(opened)}));
+    }
+
     void untitledDialogFolder()
     {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
