@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <io.h>
 #include <windows.h>
@@ -186,9 +186,21 @@ TStepError SyncError() { return Errno(); }
 class TWriteThroughSaveFile {
 public:
     explicit TWriteThroughSaveFile(const QString &Name) : FName(Name) {}
+    TWriteThroughSaveFile(const TWriteThroughSaveFile &) = delete;
+    TWriteThroughSaveFile &operator=(const TWriteThroughSaveFile &) = delete;
+    ~TWriteThroughSaveFile()
+    {
+        if (!FCommitted && !FTemp.fileName().isEmpty()) {
+            FTemp.close();
+            FTemp.remove();
+        }
+    }
 
     // Like QSaveFile: no directory, and no file the user may not replace;
     // the new file beside the one it replaces (a link's target's place).
+    // QTemporaryFile would keep its handle open past close(), and a file
+    // open without delete sharing cannot be renamed: a QFile of a new,
+    // unused name instead.
     bool open(QIODevice::OpenMode) // always for writing, as the one caller asks
     {
         const QFileInfo info(FName);
@@ -197,13 +209,23 @@ public:
             return false;
         }
         FTarget = info.isSymbolicLink() ? info.symLinkTarget() : info.absoluteFilePath();
-        FTemp.setFileTemplate(FTarget + QStringLiteral(".XXXXXX"));
-        return FTemp.open();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name =
+                FTarget + u'.' + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 16);
+            FTemp.setFileName(name);
+            if (FTemp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (!QFileInfo::exists(name))
+                break;
+        }
+        FReason = FTemp.errorString();
+        FTemp.setFileName(QString());
+        return false;
     }
     qint64 write(const QByteArray &Data) { return FTemp.write(Data); }
     bool flush() { return FTemp.flush(); }
     int handle() const { return FTemp.handle(); }
-    void cancelWriting() { FTemp.close(); } // the temporary file goes with FTemp
+    void cancelWriting() { FTemp.close(); } // the destructor removes it
     QString errorString() const { return FReason.isEmpty() ? FTemp.errorString() : FReason; }
 
     bool commit()
@@ -220,15 +242,16 @@ public:
             FReason = qt_error_string(int(GetLastError()));
             return false;
         }
-        FTemp.setAutoRemove(false);
+        FCommitted = true;
         return true;
     }
 
 private:
     QString FName;
     QString FTarget;
-    QTemporaryFile FTemp;
+    QFile FTemp;
     QString FReason;
+    bool FCommitted = false;
 };
 using TNewFile = TWriteThroughSaveFile;
 
