@@ -10,16 +10,31 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 
 QString UntitledDialogFolder()
 {
     return UntitledDialogFolder(QCoreApplication::applicationDirPath());
 }
 
+namespace {
+
+// Whether Folder takes a new file, found by making one that goes at once:
+// permission bits tell too little (Windows keeps a folder's rights in its
+// access lists, which QFileInfo::isWritable does not read; a read-only
+// mount or an ACL elsewhere).
+bool FolderTakesNewFiles(const QString &Folder)
+{
+    QTemporaryFile probe(QDir(Folder).filePath(QStringLiteral("qirprog-XXXXXX.tmp")));
+    return probe.open();
+}
+
+} // namespace
+
 QString UntitledDialogFolder(const QString &ExeFolder)
 {
     const QFileInfo folder(ExeFolder);
-    if (folder.isDir() && folder.isWritable())
+    if (folder.isDir() && FolderTakesNewFiles(ExeFolder))
         return ExeFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "ProgDocument.h"
 #include "SaveFile.h"
 #include "Strings.h"
@@ -55,7 +56,7 @@ bool TDocController::CheckFileSave()
     emit CommitEdits();
     if (!FDoc.Modified())
         return true;
-    switch (FDialogs.Question(FOwner, Format(Str::SaveChangesQuestion, {FDoc.FileName()}))) {
+    switch (FDialogs.Question(FOwner, Format(Str::SaveChangesQuestion, {ShownPath(FDoc.FileName())}))) {
     case TAnswer::Yes:
         return FileDoSave();
     case TAnswer::No:

@@ -8,6 +8,7 @@
 #include "DocController.h"
 #include "DrawGrid.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "GridDelegates.h"
 #include "GridModels.h"
 #include "MainActions.h"
@@ -244,7 +245,7 @@ void TfrmMain::ShowDocumentName(const QString &AFileName)
         setWindowTitle(Str::AppTitle);
     else
         setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, QFileInfo(AFileName).fileName()}));
-    FPanel1->setText(AFileName);
+    FPanel1->setText(ShownPath(AFileName));
 }
 
 void TfrmMain::DisplayHint(const QString &Hint)

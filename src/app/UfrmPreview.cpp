@@ -6,6 +6,7 @@
 #include "DialogFrame.h"
 #include "Dialogs.h"
 #include "PictureExport.h"
+#include "ShownPath.h"
 #include "Progs.h"
 #include "Strings.h"
 #include "ui_UfrmPreview.h"
@@ -69,7 +70,7 @@ TfrmPreview::~TfrmPreview() = default;
 void TfrmPreview::Prepare(TProgList &ProgList)
 {
     FProgList = &ProgList;
-    setWindowTitle(LiteralTitle(ProgList.FileName()));
+    setWindowTitle(LiteralTitle(ShownPath(ProgList.FileName())));
     ProgList.Draw(true);
     const TEmfPicture &picture = ProgList.Picture();
     ui->PaintBox1->resize(picture.Width(), picture.Height());
@@ -130,11 +131,8 @@ void TfrmPreview::pmPrintClick()
     printer.setPageLayout(DefaultDiagramPageLayout());
     printer.setDocName(DiagramPagesTitle(FProgList->FileName()));
     printer.setCreator(Str::AppTitle);
-    // A PDF file is suggested beside the document, with its name.
-    if (const QString &name = FProgList->FileName(); !name.isEmpty()) {
-        const QFileInfo file(name);
-        printer.setOutputFileName(file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf")));
-    }
+    if (const QString file = SuggestedPrintFile(FProgList->FileName()); !file.isEmpty())
+        printer.setOutputFileName(file);
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     // Room for a whole page beside the page list.
@@ -162,6 +160,21 @@ void TfrmPreview::PrintPages(QPrinter &Printer)
     else
         PaintDiagramPages(Printer, FProgList->Picture(), shape, title, ranges);
 }
+
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+QString SuggestedPrintFile(const QString &)
+{
+    return QString();
+}
+#else
+QString SuggestedPrintFile(const QString &DocumentName)
+{
+    if (DocumentName.isEmpty())
+        return QString();
+    const QFileInfo file(DocumentName);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+}
+#endif
 
 void ShowPreview(TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner)
 {

@@ -46,6 +46,12 @@ private:
     TProgList *FProgList = nullptr; // not owned
 };
 
+// The PDF file that printing suggests for the document DocumentName: where
+// Qt's print dialog lists a PDF file among the printers (Unix), one beside
+// the document, with its name. Elsewhere none: there a file given to the
+// printer makes the preview's Print export a PDF instead of printing.
+QString SuggestedPrintFile(const QString &DocumentName);
+
 // Creates the preview of ProgList owned by Owner, shows it modally and
 // frees it when it closes, also when rendering fails.
 void ShowPreview(TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner);

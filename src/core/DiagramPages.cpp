@@ -7,6 +7,7 @@
 #include "EmfRecords.h"
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Progs.h"
 #include "SaveFile.h"
 #include "Strings.h"
@@ -185,7 +186,7 @@ void SaveDiagramPages(const TEmfPicture &Picture, const TDiagramShape &Shape, co
     try {
         bytes = DiagramPagesPdf(Picture, Shape, Title, Layout, Ranges);
     } catch (const EQirError &e) {
-        throw EFileError(Format(PictureSaveErrorTexts().CreateError, {FileName, e.message()}));
+        throw EFileError(Format(PictureSaveErrorTexts().CreateError, {ShownPath(FileName), e.message()}));
     }
     SaveBytesToFile(FileName, bytes, PictureSaveErrorTexts());
 }

@@ -4,6 +4,7 @@
 #include "EmfPicture.h"
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "PictureSvg.h"
 #include "SaveFile.h"
 #include "Strings.h"
@@ -100,7 +101,7 @@ void SavePictureAs(const TEmfPicture &Picture, const QString &FileName)
     try {
         bytes = PictureBytes(Picture, PictureFormatOf(FileName));
     } catch (const EQirError &e) {
-        throw EFileError(Format(PictureSaveErrorTexts().CreateError, {FileName, e.message()}));
+        throw EFileError(Format(PictureSaveErrorTexts().CreateError, {ShownPath(FileName), e.message()}));
     }
     SaveBytesToFile(FileName, bytes, PictureSaveErrorTexts());
 }

@@ -6,6 +6,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Strings.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ constexpr qint64 MaxFileSize = sizeof(TProgSetHeader) + 255 * (ProgRecordSize + 
 
 QString Message(const QString &templ, const QString &fileName)
 {
-    return Format(templ, {fileName});
+    return Format(templ, {ShownPath(fileName)});
 }
 
 } // namespace

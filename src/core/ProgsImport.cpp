@@ -12,6 +12,7 @@
 #include "Ansi.h"
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Strings.h"
 
 #include <QFile>
@@ -566,16 +567,16 @@ bool TProgList::ImportHeader(const QString &FileName, const TWarningHandler &War
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(Format(Str::FileOpenError, {FileName}));
+        throw EFileError(Format(Str::FileOpenError, {ShownPath(FileName)}));
     const QByteArray data = file.read(MaxSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw EFileError(Format(Str::FileOpenError, {FileName}));
+        throw EFileError(Format(Str::FileOpenError, {ShownPath(FileName)}));
 
     QString why;
     std::optional<TImportedSet> set = ReadHeaderText(data, why);
     if (!set) {
         if (Warn)
-            Warn(Format(Str::ImportError, {FileName, why}));
+            Warn(Format(Str::ImportError, {ShownPath(FileName), why}));
         return false;
     }
     FItems = std::move(set->Progs);

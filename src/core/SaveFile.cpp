@@ -3,6 +3,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Strings.h"
 
 #include <QDir>
@@ -18,13 +19,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QRandomGenerator>
+
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
 
 EFileError Failure(const QString &Template, const QString &FileName, const QString &Reason)
 {
-    return EFileError(Format(Template, {FileName, Reason}));
+    return EFileError(Format(Template, {ShownPath(FileName), Reason}));
 }
 
 // What a step of a save reports when it fails: the system's reason.
@@ -173,67 +179,205 @@ TStepError SyncError() { return Errno(); }
 
 #else
 
-// Elsewhere QSaveFile's commit flushes the file to the disk itself
-// (FlushFileBuffers on Windows); a folder has no sync of its own there.
-std::optional<TStepError> SyncFolder(const QString &) { return std::nullopt; }
-bool SyncHandle(int) { return true; }
-TStepError SyncError() { return {qt_error_string(EIO)}; }
+// Qt has no write-through rename, and a folder cannot be synced on Windows:
+// the new file goes in place with MoveFileEx's MOVEFILE_WRITE_THROUGH, which
+// returns only once the new name is on the disk. Otherwise the steps and
+// the interface are QSaveFile's, so the save reads the same everywhere.
+class TWriteThroughSaveFile {
+public:
+    explicit TWriteThroughSaveFile(const QString &Name) : FName(Name) {}
+    TWriteThroughSaveFile(const TWriteThroughSaveFile &) = delete;
+    TWriteThroughSaveFile &operator=(const TWriteThroughSaveFile &) = delete;
+    ~TWriteThroughSaveFile()
+    {
+        if (!FCommitted && !FTemp.fileName().isEmpty()) {
+            FTemp.close();
+            FTemp.remove();
+        }
+    }
 
-// The same steps through QFile, unbuffered, where there are no POSIX
-// descriptors. There is no reservation call: Reserve sets the file's end
-// to the new length first (SetEndOfFile on Windows allocates the clusters
-// then), which also fails early on a full disk.
-class TRawFile {
+    // Like QSaveFile: no directory, and no file the user may not replace;
+    // the new file beside the one it replaces (a link's target's place).
+    // QTemporaryFile would keep its handle open past close(), and a file
+    // open without delete sharing cannot be renamed: a QFile of a new,
+    // unused name instead.
+    bool open(QIODevice::OpenMode) // always for writing, as the one caller asks
+    {
+        const QFileInfo info(FName);
+        if (info.isDir() || (info.exists() && !info.isWritable())) {
+            FReason = qt_error_string(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        FTarget = info.isSymbolicLink() ? info.symLinkTarget() : info.absoluteFilePath();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name =
+                FTarget + u'.' + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 16);
+            FTemp.setFileName(name);
+            if (FTemp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (!QFileInfo::exists(name))
+                break;
+        }
+        FReason = FTemp.errorString();
+        FTemp.setFileName(QString());
+        return false;
+    }
+    qint64 write(const QByteArray &Data) { return FTemp.write(Data); }
+    bool flush() { return FTemp.flush(); }
+    int handle() const { return FTemp.handle(); }
+    void cancelWriting() { FTemp.close(); } // the destructor removes it
+    QString errorString() const { return FReason.isEmpty() ? FTemp.errorString() : FReason; }
+
+    bool commit()
+    {
+        if (!FTemp.flush() || !FlushFileBuffers(HANDLE(_get_osfhandle(FTemp.handle())))) {
+            FReason = FTemp.error() != QFileDevice::NoError ? FTemp.errorString() : qt_error_string(int(GetLastError()));
+            return false;
+        }
+        FTemp.close();
+        const QString from = QDir::toNativeSeparators(FTemp.fileName());
+        const QString to = QDir::toNativeSeparators(FTarget);
+        if (!MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()), reinterpret_cast<const wchar_t *>(to.utf16()),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            FReason = qt_error_string(int(GetLastError()));
+            return false;
+        }
+        FCommitted = true;
+        return true;
+    }
+
+private:
+    QString FName;
+    QString FTarget;
+    QFile FTemp;
+    QString FReason;
+    bool FCommitted = false;
+};
+using TNewFile = TWriteThroughSaveFile;
+
+// The rename was written through; there is no folder to sync.
+std::optional<TStepError> SyncFolder(const QString &) { return std::nullopt; }
+bool SyncHandle(int Fd) { return FlushFileBuffers(HANDLE(_get_osfhandle(Fd))); }
+TStepError SyncError() { return {qt_error_string(int(GetLastError()))}; }
+
+#endif
+
+#ifdef Q_OS_UNIX
+using TNewFile = QSaveFile;
+TStepError FileError(const TRawFile &) { return Errno(); }
+constexpr int ReadWrite = O_RDWR;
+constexpr int CreateNew = O_WRONLY | O_CREAT | O_EXCL;
+
+// The file's data and size on the disk (fsync here, FlushFileBuffers on
+// Windows); the system's reason when that fails.
+std::optional<QString> FlushToDisk(QFileDevice &File)
+{
+    int r;
+    do
+        r = ::fsync(File.handle());
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? std::nullopt : std::optional<QString>(qt_error_string(errno));
+}
+#else
+constexpr int ReadWrite = 0;
+constexpr int CreateNew = 1;
+
+std::optional<QString> FlushToDisk(QFileDevice &File)
+{
+    if (FlushFileBuffers(HANDLE(_get_osfhandle(File.handle()))))
+        return std::nullopt;
+    return qt_error_string(int(GetLastError()));
+}
+#endif
+
+// The in-place steps through QFile, unbuffered, where there are no POSIX
+// descriptors; built everywhere, so that its restore is tested everywhere.
+// There is no reservation call: Reserve sets the file's end to the new
+// length first (SetEndOfFile on Windows allocates the clusters then), which
+// also fails early on a full disk. A step's failure leaves its reason in
+// Reason(); a failure once seen does not stick to the next step.
+class TPortableFile {
 public:
     bool Open(const QString &Name, int Flags)
     {
         FFile.setFileName(Name);
-        return FFile.open((Flags == CreateNewFlag ? QIODevice::WriteOnly | QIODevice::NewOnly : QIODevice::ReadWrite)
+        return FFile.open((Flags == CreateNew ? QIODevice::WriteOnly | QIODevice::NewOnly : QIODevice::ReadWrite)
                           | QIODevice::Unbuffered);
     }
-    static constexpr int CreateNewFlag = 1;
+    // The whole file, from its first byte wherever the last step left off.
     std::optional<QByteArray> ReadAll()
     {
+        Start();
+        if (!FFile.seek(0))
+            return std::nullopt;
         QByteArray out = FFile.readAll();
         if (FFile.error() != QFileDevice::NoError)
             return std::nullopt;
         return out;
     }
+    // A short write is tried again for the rest, so that the one that fails
+    // says why.
     bool WriteFromStart(const QByteArray &Bytes, qint64 &Written)
     {
+        Start();
         Written = 0;
         if (!FFile.seek(0))
             return false;
-        const qint64 n = FFile.write(Bytes);
-        Written = std::max<qint64>(n, 0);
-        return n == Bytes.size() && FFile.flush();
+        while (Written < Bytes.size()) {
+            const qint64 n = FFile.write(Bytes.constData() + Written, Bytes.size() - Written);
+            if (n <= 0)
+                return false;
+            Written += n;
+        }
+        return true;
     }
-    bool Truncate(qint64 Size) { return FFile.resize(Size); }
+    bool Truncate(qint64 Size)
+    {
+        Start();
+        return FFile.resize(Size);
+    }
     qint64 Size() const { return FFile.size(); }
-    bool Reserve(qint64 Size) { return Size <= FFile.size() || FFile.resize(Size); }
-    bool Sync() { return FFile.flush(); }
-    QString Reason() const { return FFile.errorString(); }
+    bool Reserve(qint64 Size)
+    {
+        Start();
+        return Size <= FFile.size() || FFile.resize(Size);
+    }
+    bool Sync()
+    {
+        Start();
+        if (const std::optional<QString> error = FlushToDisk(FFile)) {
+            FReason = *error;
+            return false;
+        }
+        return true;
+    }
+    QString Reason() const
+    {
+        if (!FReason.isEmpty())
+            return FReason;
+        return FFile.error() != QFileDevice::NoError ? FFile.errorString() : qt_error_string(EIO);
+    }
 
 private:
+    void Start()
+    {
+        FFile.unsetError();
+        FReason.clear();
+    }
     QFile FFile;
+    QString FReason;
 };
 
-#endif
-
-#ifdef Q_OS_UNIX
-TStepError FileError(const TRawFile &) { return Errno(); }
-constexpr int ReadWrite = O_RDWR;
-constexpr int CreateNew = O_WRONLY | O_CREAT | O_EXCL;
-#else
-TStepError FileError(const TRawFile &File) { return {File.Reason()}; }
-constexpr int ReadWrite = 0;
-constexpr int CreateNew = TRawFile::CreateNewFlag;
+TStepError FileError(const TPortableFile &File) { return {File.Reason()}; }
+#ifndef Q_OS_UNIX
+using TRawFile = TPortableFile;
 #endif
 
 // Puts the old bytes back over what a failed rewrite changed: the first
 // Written bytes, and the length. Checked to the end: written, cut to the
 // old length and synced.
-bool Restore(TRawFile &File, const QByteArray &Old, qint64 Written)
+template <class TFile>
+bool Restore(TFile &File, const QByteArray &Old, qint64 Written)
 {
     qint64 done = 0;
     const QByteArray changed = Old.left(std::min<qint64>(Written, Old.size()));
@@ -246,6 +390,7 @@ bool Restore(TRawFile &File, const QByteArray &Old, qint64 Written)
 // A copy of Bytes in a new file, synced; its name, or nothing when it could
 // not be written. The file's own folder comes first; a folder that allows
 // no new file sends it to the documents folder, then the home folder.
+template <class TFile>
 std::optional<QString> KeepCopy(const QString &FileName, const QByteArray &Bytes)
 {
     const QFileInfo target(FileName);
@@ -259,7 +404,7 @@ std::optional<QString> KeepCopy(const QString &FileName, const QByteArray &Bytes
         for (int n = 1; n <= 20; ++n) {
             const QString name = QDir(folder).filePath(target.completeBaseName() + QStringLiteral(".backup")
                                                        + (n > 1 ? u'-' + QString::number(n) : QString()) + suffix);
-            TRawFile copy;
+            TFile copy;
             if (!copy.Open(name, CreateNew)) {
                 if (QFileInfo::exists(name))
                     continue; // taken: the next number
@@ -267,7 +412,7 @@ std::optional<QString> KeepCopy(const QString &FileName, const QByteArray &Bytes
             }
             qint64 written = 0;
             if (copy.WriteFromStart(Bytes, written) && copy.Sync() && !SyncFolder(folder))
-                return QDir::toNativeSeparators(name);
+                return ShownPath(name);
             QFile::remove(name);
             break;
         }
@@ -279,9 +424,10 @@ std::optional<QString> KeepCopy(const QString &FileName, const QByteArray &Bytes
 // The new length is reserved before the first old byte is touched; a
 // failure after that puts the old bytes back and checks that they are
 // back. Where even that fails, a copy of them is kept and named.
+template <class TFile>
 void RewriteInPlace(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts)
 {
-    TRawFile file;
+    TFile file;
     if (!file.Open(FileName, ReadWrite))
         throw Failure(Texts.CreateError, FileName, FileError(file).Reason);
     const std::optional<QByteArray> old = file.ReadAll();
@@ -307,9 +453,9 @@ void RewriteInPlace(const QString &FileName, const QByteArray &Data, const TSave
         if (Restore(file, *old, written))
             throw Failure(Texts.WriteError, FileName, error->Reason);
     }
-    if (const std::optional<QString> copy = KeepCopy(FileName, *old))
-        throw EFileError(Format(Str::FileRestoreFailed, {FileName, error->Reason, *copy}));
-    throw EFileError(Format(Str::FileRestoreNoCopy, {FileName, error->Reason}));
+    if (const std::optional<QString> copy = KeepCopy<TFile>(FileName, *old))
+        throw EFileError(Format(Str::FileRestoreFailed, {ShownPath(FileName), error->Reason, *copy}));
+    throw EFileError(Format(Str::FileRestoreNoCopy, {ShownPath(FileName), error->Reason}));
 }
 
 } // namespace
@@ -333,7 +479,7 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSav
     if (FileName.isEmpty())
         throw Failure(Texts.CreateError, FileName, qt_error_string(ENOENT));
 
-    QSaveFile file(FileName);
+    TNewFile file(FileName);
     if (file.open(QIODevice::WriteOnly)) {
         // The explicit flush matters: commit() does not notice a flush that
         // writes only part of the buffer (a full disk, a file size limit) and
@@ -360,7 +506,12 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSav
     const QFileInfo target(FileName);
     if (!target.isFile() || !target.isWritable())
         throw Failure(Texts.CreateError, FileName, file.errorString());
-    RewriteInPlace(FileName, Data, Texts);
+    RewriteInPlace<TRawFile>(FileName, Data, Texts);
+}
+
+void RewriteInPlacePortable(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts)
+{
+    RewriteInPlace<TPortableFile>(FileName, Data, Texts);
 }
 
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data)

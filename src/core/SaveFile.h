@@ -21,8 +21,9 @@ const TSaveErrorTexts &RunTimeSaveErrorTexts();
 
 // Writes Data as the whole file. The data goes to a temporary file beside
 // the target, which is synced and only then renamed over the old file;
-// after the rename the folder is synced too, so once this returns a power
-// cut leaves the new file, and before that the old one. Any failure leaves
+// after the rename the folder is synced too (on Windows the rename itself
+// is written through), so once this returns a power cut leaves the new
+// file, and before that the old one. Any failure leaves
 // the old file as it was and raises EFileError with the texts given.
 // Where the folder allows no temporary file but the old file itself is
 // writable, the file is rewritten in place: the new length is reserved
@@ -33,3 +34,8 @@ const TSaveErrorTexts &RunTimeSaveErrorTexts();
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts);
 // The same with the program-set file's texts.
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data);
+
+// The in-place rewrite above through Qt's own file calls, as it runs where
+// there are no POSIX descriptors (Windows). Built on every system, so that
+// its failures and their restore are tested everywhere.
+void RewriteInPlacePortable(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Tool.h"
 
+#include "ToolConsole.h"
+
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Progs.h"
 #include "Strings.h"
 
@@ -27,12 +30,7 @@ const TToolCommand Commands[] = {
 // Listed and explained like the others; RunTool answers it itself.
 const TToolCommand HelpCommand = {u"help", &Str::ToolHelpSynopsis, &Str::ToolHelpHelp, 0, false, nullptr};
 
-void PrintText(FILE *Stream, const QString &Text)
-{
-    const QByteArray bytes = Text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), Stream);
-    std::fflush(Stream);
-}
+void PrintText(FILE *Stream, const QString &Text) { WriteStreamText(Stream, Text); }
 
 QString CommandHelp(const TToolCommand &Cmd)
 {
@@ -90,7 +88,7 @@ int LoadInputForOutput(TProgList &List, const TToolArgs &Args)
     if (!LoadSet(List, in))
         return ExitRejected;
     if (!Args.Output.isEmpty() && QFileInfo(Args.Output) == QFileInfo(in)) {
-        PrintMessage(Format(Str::ToolSameFile, {Args.Output}));
+        PrintMessage(Format(Str::ToolSameFile, {ShownPath(Args.Output)}));
         return ExitError;
     }
     return ExitOk;
@@ -103,8 +101,7 @@ void WriteOutput(const QByteArray &Data, const QString &Output)
         return;
     }
     // A full disk or a closed descriptor must not pass for success.
-    if (std::fwrite(Data.constData(), 1, size_t(Data.size()), stdout) != size_t(Data.size())
-        || std::fflush(stdout) != 0 || std::ferror(stdout))
+    if (!WriteStreamBytes(stdout, Data))
         throw EFileError(Str::ToolStdoutError);
 }
 

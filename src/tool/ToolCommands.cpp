@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Progs.h"
 #include "Strings.h"
 
@@ -19,7 +20,7 @@ bool RefuseExisting(const QString &FileName)
     const QFileInfo info(FileName);
     if (!info.exists() && !info.isSymLink())
         return false;
-    PrintMessage(Format(Str::ToolFileExists, {FileName}));
+    PrintMessage(Format(Str::ToolFileExists, {ShownPath(FileName)}));
     return true;
 }
 

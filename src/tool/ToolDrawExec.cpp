@@ -6,6 +6,7 @@
 #include "Tool.h"
 
 #include "Format.h"
+#include "ShownPath.h"
 #include "Strings.h"
 
 #include <QCoreApplication>
@@ -57,12 +58,12 @@ int RunDraw(const TToolArgs &Args)
         // The system's own words where it gave them; a missing file is the
         // usual case and has a message of its own everywhere.
         const QString why = QFileInfo::exists(helper) ? process.errorString() : qt_error_string(ENOENT);
-        PrintMessage(Format(Str::ToolDrawHelperError, {QDir::toNativeSeparators(helper), why}));
+        PrintMessage(Format(Str::ToolDrawHelperError, {ShownPath(helper), why}));
         return ExitError;
     }
     process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit) {
-        PrintMessage(Format(Str::ToolDrawHelperCrashed, {QDir::toNativeSeparators(helper)}));
+        PrintMessage(Format(Str::ToolDrawHelperCrashed, {ShownPath(helper)}));
         return ExitError;
     }
     return process.exitCode();

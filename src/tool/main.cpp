@@ -2,6 +2,7 @@
 // qirtool: new, gen, check, dump, draw and import of program-set files from the command line.
 
 #include "Tool.h"
+#include "ToolConsole.h"
 
 #include <QString>
 
@@ -15,8 +16,5 @@ int main(int argc, char **argv)
     // QCoreApplication in qirtool, a QGuiApplication in qirtool-draw.
     // No setlocale either: nothing the other commands print depends on the
     // C library's locale, and loading it costs every run.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    return RunTool(args);
+    return RunTool(ToolArguments(argc, argv));
 }

@@ -10,13 +10,22 @@
 #include "Format.h"
 #include "ProgDocument.h"
 #include "Progs.h"
+#include "ShownPath.h"
 #include "Strings.h"
+#include "UfrmPreview.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -217,6 +226,38 @@ private slots:
 
     // The executable's folder while it can be written to, else the user's
     // documents; the open and Save As dialogs of an untitled document ask it.
+    // Every path the editor shows goes through ShownPath: with '\\' as the
+    // separator, the status bar, the question, a message and the preview's
+    // title all show it so; the document itself keeps Qt's '/'.
+    void shownPaths()
+    {
+        QTemporaryDir dir;
+        const QString opened = WriteSet(dir.filePath("набор 1.qir"), TwoProgs);
+        const QString bad = WriteFile(dir.filePath("bad.qir"), "not a set");
+        const auto shown = [](QString Path) { return Path.replace(u'/', u'\\'); };
+        SetShownPathSeparator(u'\\');
+        const auto restore = qScopeGuard([] { SetShownPathSeparator(QDir::separator()); });
+
+        TEditor ed;
+        ed.Form->FileDoLoad(opened);
+        QCOMPARE(ed.Form->FileName(), opened);
+        QCOMPARE(ed.Panel(1), shown(opened));
+        TProgList list;
+        QVERIFY(list.LoadFromFile(opened, {}));
+        TfrmPreview preview(ed.Dialogs, ed.Form.get());
+        preview.Prepare(list);
+        QVERIFY2(preview.windowTitle().contains(shown(opened)), qPrintable(preview.windowTitle()));
+
+        ed.Form->Document().InsertSteps(0, 0, {0xFF});
+        ed.Dialogs.Answers = {TAnswer::No, TAnswer::Cancel};
+        ed.Dialogs.Files = {bad};
+        ed.Click("btnFileOpen");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "open", "warning", "question"}));
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {shown(opened)}));
+        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileFormatError1, {shown(bad)}));
+        QCOMPARE(ed.Dialogs.Calls[3].Text, Format(Str::SaveChangesQuestion, {shown(opened)}));
+    }
+
     void untitledDialogFolder()
     {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -233,13 +274,38 @@ private slots:
         for (const auto &call : ed.Dialogs.Calls)
             QCOMPARE(call.Request.Directory, UntitledDialogFolder());
 
-        // A folder without write permission; root writes everywhere, so
-        // there only the missing folder above shows the rule.
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool readOnly = !QFileInfo(dir.path()).isWritable();
-        const QString got = UntitledDialogFolder(dir.path());
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(got, readOnly ? documents : dir.path());
+        // The check leaves nothing behind in the folder it tried.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A folder the user may not write to: the documents folder instead, and
+    // the folder is left as it was. Root writes everywhere, so the check
+    // runs as nobody there, in a child process.
+    void untitledDialogFolderReadOnly()
+    {
+#ifdef Q_OS_UNIX
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                      | QFile::ExeOther));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(2);
+            if (QFile probe(dir.filePath("probe")); probe.open(QIODevice::WriteOnly))
+                _exit(3); // the folder still takes new files
+            _exit(UntitledDialogFolder(dir.path()) == documents ? 0 : 1);
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+#else
+        QSKIP("a folder's rights are made here with POSIX permission bits and a second user");
+#endif
     }
 };
 

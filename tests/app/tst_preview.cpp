@@ -335,12 +335,14 @@ private slots:
         QStringList notRussian;
         int previewPages = 0;
         bool printerDialog = false;
+        QString presetFile;
         QTimer::singleShot(0, [&] {
             auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
             if (!preview)
                 return;
             QVERIFY(QTest::qWaitForWindowExposed(preview));
             previewTitle = preview->windowTitle();
+            presetFile = preview->printer()->outputFileName();
             if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
                 previewPages = widget->pageCount();
             QAction *print = nullptr;
@@ -382,6 +384,7 @@ private slots:
         QTest::keyClick(&p.Form, Qt::Key_P, Qt::ControlModifier);
 
         QCOMPARE(previewTitle, QStringLiteral("Просмотр печати: печать.qir")); // the document's name
+        QCOMPARE(presetFile, FDir.filePath("печать.pdf")); // suggested in the printer's dialog
         QVERIFY2(notRussian.isEmpty(), qPrintable(notRussian.join(u'|')));
         QVERIFY(printerDialog);
         QCOMPARE(previewPages, 3); // 12 programs of 13 lines, 5 a page
@@ -400,6 +403,27 @@ private slots:
         }
         QVERIFY(Entries(FDir.path()).contains("printed.pdf"));
         QCOMPARE(Entries(FDir.path()).filter(".pdf").size(), 1); // no temporary file left
+    }
+
+    // Printing suggests a PDF file beside the document only where the print
+    // dialog lists such a file among its printers; on Windows a file given
+    // beforehand would turn the preview's Print into a PDF export.
+    void printFileSuggestion_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("named") << "/home/u/набор 1.qir" << "/home/u/набор 1.pdf";
+        QTest::newRow("two dots") << "/d/a.b.qir" << "/d/a.b.pdf";
+        QTest::newRow("untitled") << "" << "";
+    }
+    void printFileSuggestion()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, suggested);
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+        suggested.clear();
+#endif
+        QCOMPARE(SuggestedPrintFile(document), suggested);
     }
 
     // The saved .emf is byte for byte what qirtool draw writes for the set.

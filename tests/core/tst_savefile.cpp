@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -242,6 +243,49 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(FileBytes(name), limited ? old : expected);
         QCOMPARE(Entries(folder), QStringList{"old." + writer});
+    }
+
+    // The in-place rewrite as it runs on Windows, through QFile alone. A
+    // write cut by the file size limit (the old file is longer than the
+    // limit, so nothing stops it before the write) is put back, read back
+    // from the first byte and reported with the system's reason; a new
+    // length past the limit is refused before any old byte changes. No
+    // copy is left beside the file in either case.
+    void portableRewrite_data()
+    {
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("shorter, fits") << 3000 << 2000 << false;
+        QTest::newRow("longer, fits") << 600 << 2000 << false;
+        QTest::newRow("shorter, write cut") << 3000 << 2000 << true;
+        QTest::newRow("longer, no room") << 600 << 2000 << true;
+    }
+    void portableRewrite()
+    {
+        QFETCH(int, oldSize);
+        QFETCH(int, newSize);
+        QFETCH(bool, limited);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("old.emf");
+        const QByteArray old(oldSize, 'o');
+        const QByteArray data(newSize, 'n');
+        QVERIFY(WriteBytes(name, old));
+        QVERIFY(InChild([&] {
+            if (limited && LimitFileSize(1024) != 0)
+                return 10;
+            try {
+                RewriteInPlacePortable(name, data, RunTimeSaveErrorTexts());
+                return limited ? 11 : 0;
+            } catch (const EFileError &e) {
+                const QString expected = Format(Str::PictureFileError, {name, qt_error_string(EFBIG)});
+                if (e.message() != expected)
+                    qWarning("%s", qPrintable(e.message()));
+                return limited && e.message() == expected ? 0 : 12;
+            }
+        }));
+        QCOMPARE(FileBytes(name), limited ? old : data);
+        QCOMPARE(Entries(dir.path()), QStringList{"old.emf"});
     }
 
     // Where the file itself is read-only as well, nothing is written.

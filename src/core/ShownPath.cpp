@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ShownPath.h"
+
+#include <QDir>
+
+namespace {
+
+QChar &Separator()
+{
+    static QChar separator = QDir::separator();
+    return separator;
+}
+
+} // namespace
+
+QString ShownPath(const QString &Path)
+{
+    if (Separator() == QDir::separator())
+        return QDir::toNativeSeparators(Path);
+    return QString(Path).replace(u'/', Separator());
+}
+
+void SetShownPathSeparator(QChar Separator_) { Separator() = Separator_; }
