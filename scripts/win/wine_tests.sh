@@ -43,7 +43,9 @@ pass() { echo "ok: $*"; }
 # A Unix path as Wine's programs see it.
 winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 # wine_run SECONDS PROGRAM ARGS...: every wine call is bounded.
-wine_run() { local t=$1; shift; timeout -k 10 "$t" wine "$@"; }
+# Wine hands a program its command line through the locale: UTF-8, so that
+# Cyrillic names reach the Unicode command line intact.
+wine_run() { local t=$1; shift; LC_ALL=C.UTF-8 timeout -k 10 "$t" wine "$@"; }
 endwine() { timeout 60 wineserver -k >/dev/null 2>&1 || true; timeout 60 wineserver -w >/dev/null 2>&1 || true; }
 trap endwine EXIT
 
@@ -154,11 +156,6 @@ export WINEPATH="$(winpath "$qt/bin");$(winpath "$stage")"
 export QT_PLUGIN_PATH=$(winpath "$qt/plugins")
 mkdir -p "$work/qt"
 shopt -s nullglob
-# Tests that need the Windows-only fixes of qirtool (standard streams in
-# binary mode, the Unicode command line, messages that a console shows):
-# run and reported, but not yet failing the run. Remove an entry once
-# those fixes are in.
-pending=" tst_qirtool "
 for exe in "$build"/tests/core/tst_*.exe "$build"/tests/tool/tst_*.exe; do
   t=$(basename "$exe" .exe)
   result=$work/qt/$t.txt
@@ -169,9 +166,6 @@ for exe in "$build"/tests/core/tst_*.exe "$build"/tests/tool/tst_*.exe; do
   totals=$(grep -a '^Totals:' "$result" 2>/dev/null || echo "no report")
   if [ $rc = 0 ] && grep -q ' 0 failed' <<<"$totals"; then
     pass "$t: $totals"
-  elif [[ $pending == *" $t "* ]]; then
-    echo "PENDING (needs the Windows-only qirtool fixes): $t (exit $rc): $totals"
-    grep -a '^FAIL!' "$result" 2>/dev/null | cut -c1-120 | head -n 40 || true
   else
     fail "$t (exit $rc): $totals"
     grep -a '^FAIL!' -A2 "$result" 2>/dev/null | head -n 30 || true
@@ -268,10 +262,6 @@ for f in "$work"/linux/*; do
     # New" itself on Windows (hinted, whole-pixel advances).
     svgface=$((svgface + 1))
     same=$((same + 1))
-  elif [[ $b == *.dump ]] && [ -f "$work/win/$b" ] && cmp -s "$f" <(tr -d '\r' < "$work/win/$b"); then
-    # Standard output in text mode: the Windows-only fault fixed apart.
-    echo "note: $b differs only in CR LF line ends (qirtool's standard output in text mode)"
-    same=$((same + 1))
   else
     fail "$b differs from the Linux build's"
     cmp "$f" "$work/win/$b" 2>&1 | head -n 2 || true
@@ -284,14 +274,14 @@ msgs=0 msgs_differ=0
 for f in "$work"/linux/*.err; do
   b=$(basename "$f")
   [ -s "$f" ] || continue
-  if cmp -s "$f" <(tr -d '\r' < "$work/win/$b" 2>/dev/null | sed 's#Z:\\#/#g; s#\\#/#g'); then
+  if cmp -s "$f" <(sed 's#Z:\\#/#g; s#\\#/#g' "$work/win/$b" 2>/dev/null); then
     msgs=$((msgs + 1))
   else
     msgs_differ=$((msgs_differ + 1))
     fail "message of ${b%.err} differs: $(head -c 300 "$work/win/$b" | tr -d '\r' | head -n 2)"
   fi
 done
-pass "$msgs refusal messages are the Linux build's (line ends and path separators aside)"
+pass "$msgs refusal messages are the Linux build's (path separators aside)"
 
 fi
 
