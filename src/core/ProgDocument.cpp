@@ -54,7 +54,10 @@ void TProgDocument::SetFileName(const QString &Value)
 
 void TProgDocument::StartHistory()
 {
-    FUndoStack.clear(); // clean again: tells ModifiedChanged itself
+    // clear() leaves an empty stack as it was, also one marked changed
+    // without an edit (a name editor closed unchanged): clean it too.
+    FUndoStack.clear();
+    FUndoStack.setClean(); // tells ModifiedChanged itself
 }
 
 // Replaces the set by what Fill makes of it, between AboutToReset and
