@@ -79,8 +79,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     QFont mono(MonoFace(), 8);
     mono.setStyleStrategy(QFont::PreferDefault); // the pane shows whatever is typed
     ui->memSrc->setFont(mono);
-    setMinimumSize(MinClientWidth, MinClientHeight);
-    resize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight); // the layout's design size; FitToScreen fits it later
 
     // Toolbar: icons only, 8-pixel gaps instead of drawn separators.
     ui->tbMain->setFixedHeight(ToolBarHeight);
@@ -131,7 +130,6 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     FClipCtl = new TClipController(*FDocument, *ui->dgProgs, *ui->dgSteps, *FStepsModel, Dialogs, this);
     FDocCtl = new TDocController(*FDocument, Dialogs, this);
     connect(FDocCtl, &TDocController::CommitEdits, FProgsCtl, &TProgsController::CloseEditor);
-    FPlaybackCtl = new TPlaybackController(*FDocument, this);
     ConnectPlayback();
     FActions = new TMainActions(*this, *ui, *FDocument, {*FProgsCtl, *FStepsCtl, *FClipCtl, *FPlaybackCtl});
 
@@ -146,8 +144,25 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
 
     FormCreate();
 
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    FitToScreen();
+}
+
+void TfrmMain::FitToScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    // The frame is not known before the window is shown: the one the
+    // layout was drawn with stands in for it.
+    const QMargins frame(8, 30, 8, 8);
+    const QRect area = screen->availableGeometry();
+    // The drawn size where it fits, otherwise the whole area.
+    const QSize client = QSize(ClientWidth, ClientHeight).boundedTo(area.size().shrunkBy(frame));
+    setMinimumSize(QSize(MinClientWidth, MinClientHeight).boundedTo(client));
+    resize(client);
+    QRect outer = QRect(QPoint(), client).marginsAdded(frame);
+    outer.moveCenter(area.center());
+    move(std::max(outer.left(), area.left()), std::max(outer.top(), area.top()));
 }
 
 TfrmMain::~TfrmMain()
@@ -285,14 +300,19 @@ void TfrmMain::OpenAtStart(const QStringList &Arguments) { FDocCtl->OpenAtStart(
 // its first step, and the steps grid marks the running step in view.
 void TfrmMain::ConnectPlayback()
 {
-    FPlaybackCtl->CurrentPosition = [this] { return std::pair(FProgsCtl->SelectedIndex(), ui->dgSteps->Row() - 1); };
-    FPlaybackCtl->ShowProg = [this](int Prog) {
-        if (Prog == FProgsCtl->SelectedIndex())
+    const auto currentPosition = [this] {
+        return std::pair(FProgsCtl->SelectedIndex(), ui->dgSteps->Row() - 1);
+    };
+    const auto showProg = [this](int Prog) {
+        // A name being typed keeps its editor: the programs grid stays
+        // where it is until the editor closes.
+        if (Prog == FProgsCtl->SelectedIndex() || ui->dgProgs->EditorMode())
             return;
         ui->dgProgs->SetCurrentCell(1, Prog + 1);
         FProgsCtl->dgProgsSelectCell(1, Prog + 1);
         ui->dgProgs->ScrollToCell(1, Prog + 1);
     };
+    FPlaybackCtl = new TPlaybackController(*FDocument, this, ui->dgSteps, currentPosition, showProg);
     connect(ui->dgProgs, &TDrawGrid::SelectCell, FPlaybackCtl, &TPlaybackController::ProgSelected);
     connect(FPlaybackCtl, &TPlaybackController::MarkChanged, this, [this](int Prog, int Step) {
         FStepsModel->SetMark(Prog, Step);

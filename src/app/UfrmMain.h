@@ -93,6 +93,9 @@ protected:
 
 private:
     void FormCreate();
+    // The drawn size, centred on the screen; where that does not fit, the
+    // screen's available area.
+    void FitToScreen();
     void FormCloseQuery(bool &CanClose);
     void LoadTexts();
     void ShowDocumentName(const QString &AFileName);

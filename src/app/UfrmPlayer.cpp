@@ -29,7 +29,8 @@ TfrmPlayer::TfrmPlayer(TProgPlayer &Player, QWidget *Owner)
     : QDialog(Owner), ui(std::make_unique<Ui::TfrmPlayer>()), FPlayer(Player)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A tool window of the main window: above it, minimised with it.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
     resize(480, 300);
     // The window itself takes the keys: the buttons and boxes take no focus.
