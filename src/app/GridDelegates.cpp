@@ -2,6 +2,7 @@
 #include "GridDelegates.h"
 
 #include "Ansi.h"
+#include "ChannelColors.h"
 #include "GridModels.h"
 #include "ProgDocument.h"
 #include "Strings.h"
@@ -39,9 +40,6 @@ public:
 };
 
 const QColor StepSelectedColor(255, 255, 0);
-const QColor ChannelOffColor(223, 223, 223);
-const QColor ChannelForwardColor(255, 0, 0);
-const QColor ChannelBackwardColor(0, 0, 255);
 
 } // namespace
 
@@ -164,9 +162,7 @@ void TStepsDelegate::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const
         FSymbolFont.setStyleStrategy(QFont::NoFontMerging); // "==", "=>" and "<=" only
     }
     Canvas.setFont(FSymbolFont);
-    Canvas.setPen(state == TChannelState::Off       ? ChannelOffColor
-                  : state == TChannelState::Forward ? ChannelForwardColor
-                                                    : ChannelBackwardColor);
+    Canvas.setPen(ChannelColor(state));
     FTexts.Draw(Canvas, Rect, ChannelSymbol(state), Qt::AlignHCenter);
     Canvas.setFont(gridFont);
 }

@@ -219,7 +219,7 @@ void TfrmMain::FormCreate()
 {
     // Hints reach DisplayHint through event(); see there.
     SetColWidths();
-    FileDoNew();
+    FDocCtl->FileDoNew();
 }
 
 bool TfrmMain::event(QEvent *Event)
@@ -239,7 +239,7 @@ void TfrmMain::closeEvent(QCloseEvent *Event)
     Event->setAccepted(CanClose);
 }
 
-void TfrmMain::FormCloseQuery(bool &CanClose) { CanClose = CheckFileSave(); }
+void TfrmMain::FormCloseQuery(bool &CanClose) { CanClose = FDocCtl->CheckFileSave(); }
 
 void TfrmMain::btnExitClick() { close(); }
 
@@ -280,20 +280,15 @@ void TfrmMain::SetColWidths()
         ui->dgSteps->SetColWidth(col, 3 * W);
 }
 
-void TfrmMain::SelectCell(TDrawGrid *AGrid, int ACol, int ARow) { AGrid->SetCurrentCell(ACol, ARow); }
-
 // ---------------------------------------------------------------- commands
 
-bool TfrmMain::CheckFileSave() { return FDocCtl->CheckFileSave(); }
-void TfrmMain::FileDoNew() { FDocCtl->FileDoNew(); }
-void TfrmMain::FileDoOpen() { FDocCtl->FileDoOpen(); }
 void TfrmMain::FileDoLoad(const QString &AFileName) { FDocCtl->FileDoLoad(AFileName); }
-bool TfrmMain::FileDoSave() { return FDocCtl->FileDoSave(); }
-bool TfrmMain::FileDoSaveAs() { return FDocCtl->FileDoSaveAs(); }
-void TfrmMain::FileDoSaveHeader() { FDocCtl->FileDoSaveHeader(MemoText(*ui->memSrc)); }
-void TfrmMain::FileDoOpenFile(const QString &AFileName) { FDocCtl->FileDoOpenFile(AFileName); }
-void TfrmMain::FileDoImport(const QString &AFileName) { FDocCtl->FileDoImport(AFileName); }
 void TfrmMain::OpenAtStart(const QStringList &Arguments) { FDocCtl->OpenAtStart(Arguments); }
+void TfrmMain::btnFileNewClick() { FDocCtl->FileDoNew(); }
+void TfrmMain::btnFileOpenClick() { FDocCtl->FileDoOpen(); }
+void TfrmMain::btnFileSaveClick() { FDocCtl->FileDoSave(); }
+void TfrmMain::btnFileSaveAsClick() { FDocCtl->FileDoSaveAs(); }
+void TfrmMain::btnSaveHeaderClick() { FDocCtl->FileDoSaveHeader(MemoText(*ui->memSrc)); }
 
 // Playback: F5 starts on the current program and step; the programs grid
 // keeps the played program current, another program chosen is played from
@@ -320,15 +315,6 @@ void TfrmMain::ConnectPlayback()
             ui->dgSteps->ScrollToCell(ui->dgSteps->Col() > 0 ? ui->dgSteps->Col() : 1, FStepsModel->MarkRow() + 1);
     });
 }
-
-void TfrmMain::btnInsProgClick() { FProgsCtl->btnInsProgClick(); }
-void TfrmMain::btnDelProgClick() { FProgsCtl->btnDelProgClick(); }
-void TfrmMain::btnProgMoveUpClick() { FProgsCtl->btnProgMoveUpClick(); }
-void TfrmMain::btnProgMoveDownClick() { FProgsCtl->btnProgMoveDownClick(); }
-void TfrmMain::btnInsStepClick() { FStepsCtl->btnInsStepClick(); }
-void TfrmMain::btnDelStepClick() { FStepsCtl->btnDelStepClick(); }
-void TfrmMain::btnStepMoveUpClick() { FStepsCtl->btnStepMoveUpClick(); }
-void TfrmMain::btnStepMoveDownClick() { FStepsCtl->btnStepMoveDownClick(); }
 
 void TfrmMain::btnPreviewClick() { ShowPreview(FDocument->OutputList(), FDialogs, this); }
 
@@ -377,7 +363,7 @@ void TfrmMain::dropEvent(QDropEvent *Event)
     Event->acceptProposedAction();
     // Opened once the drop is over: the file manager waits for its end,
     // and the save-changes question may come first.
-    QTimer::singleShot(0, this, [this, name] { RunCommand([&] { FileDoOpenFile(name); }); });
+    QTimer::singleShot(0, this, [this, name] { RunCommand([&] { FDocCtl->FileDoOpenFile(name); }); });
 }
 
 bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)

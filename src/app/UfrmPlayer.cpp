@@ -4,6 +4,7 @@
 #include "Ansi.h"
 #include "Application.h"
 #include "ChannelView.h"
+#include "DialogFrame.h"
 #include "Format.h"
 #include "ProgPlayer.h"
 #include "Progs.h"
@@ -14,16 +15,6 @@
 
 #include <algorithm>
 #include <functional>
-
-namespace {
-
-// A program name shown as it is: Qt would take "[*]" for the modified mark.
-QString LiteralTitle(QString Title)
-{
-    return Title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
-} // namespace
 
 TfrmPlayer::TfrmPlayer(TProgPlayer &Player, QWidget *Owner)
     : QDialog(Owner), ui(std::make_unique<Ui::TfrmPlayer>()), FPlayer(Player)
