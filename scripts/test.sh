@@ -39,6 +39,8 @@ fuzz fuzz_clip_bytes 30 corpus_clip_bytes
 fuzz fuzz_import 30 corpus_import -max_len=65536
 
 echo "== build and test under sanitizers"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIR_WERROR=ON -DQIR_SANITIZE=ON
+# The soak (soak_editor_short) is built here too: it is the likeliest to find
+# a use-after-free in the grids.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIR_WERROR=ON -DQIR_SANITIZE=ON -DQIR_BUILD_BENCH=ON
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")

@@ -30,12 +30,15 @@ private:
 };
 
 // Runs one command of the user's. Its error is caught here, before it could
-// unwind through the toolkit's own frames, and shown by the default error box.
-template <class TCommand> void RunCommand(TCommand &&Command)
+// unwind through the toolkit's own frames, and shown by the default error
+// box. False when it raised.
+template <class TCommand> bool RunCommand(TCommand &&Command)
 {
     try {
         Command();
+        return true;
     } catch (...) {
         TApplication::ShowException(std::current_exception());
     }
+    return false;
 }

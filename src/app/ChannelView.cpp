@@ -3,19 +3,6 @@
 
 #include <QPainter>
 
-QColor ChannelColor(TChannelState State)
-{
-    switch (State) {
-    case TChannelState::Forward:
-        return {255, 0, 0};
-    case TChannelState::Backward:
-        return {0, 0, 255};
-    case TChannelState::Off:
-        break;
-    }
-    return {223, 223, 223};
-}
-
 TChannelView::TChannelView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // the whole face is painted each time

@@ -4,14 +4,11 @@
 // the steps grid's colours. An arrow slides in its own direction for a moment
 // each time a step shows it, so the eye sees the channel move.
 
+#include "ChannelColors.h"
 #include "Progs.h"
 
-#include <QColor>
 #include <QVariantAnimation>
 #include <QWidget>
-
-// The steps grid's text colours for the three states.
-QColor ChannelColor(TChannelState State);
 
 class TChannelView : public QWidget {
     Q_OBJECT

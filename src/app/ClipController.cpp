@@ -54,12 +54,6 @@ TClipController::TClipController(TProgDocument &Doc, TDrawGrid &Progs, TDrawGrid
 {
 }
 
-void TClipController::CloseNameEditor()
-{
-    if (FProgs.EditorMode())
-        FProgs.CloseEditor();
-}
-
 void TClipController::Warn(const QString &Text) const { FDialogs.Warning(FOwner, Text); }
 
 // ---------------------------------------------------------------- programs
@@ -69,7 +63,7 @@ void TClipController::actCopyProgsExecute()
     const int first = FProgs.SelFirst();
     if (first < 1)
         return;
-    CloseNameEditor(); // the name as typed goes with its program
+    FProgs.CloseEditor(); // the name as typed goes with its program
     PutOnClipboard(ProgsClip(FDoc.ProgList(), first - 1, FProgs.SelLast() - first + 1));
 }
 
@@ -81,7 +75,7 @@ void TClipController::actCutProgsExecute()
     const int count = FProgs.SelLast() - first + 1;
     if (const QString refusal = FDoc.RemoveProgsRefusal(count, TEditKind::Cut); !refusal.isEmpty())
         return Warn(refusal);
-    CloseNameEditor();
+    FProgs.CloseEditor();
     PutOnClipboard(ProgsClip(FDoc.ProgList(), first - 1, count));
     FDoc.RemoveProgs(first - 1, count, TEditKind::Cut);
 }
@@ -96,7 +90,7 @@ void TClipController::actPasteProgsExecute()
     std::vector<std::unique_ptr<TProg>> progs = MakeProgs(*read.Clip);
     if (const QString refusal = FDoc.InsertProgsRefusal(progs, TEditKind::Paste); !refusal.isEmpty())
         return Warn(refusal);
-    CloseNameEditor();
+    FProgs.CloseEditor();
     FDoc.InsertProgs(std::max(FProgs.Row() - 1, 0), std::move(progs), TEditKind::Paste);
 }
 
@@ -109,7 +103,7 @@ void TClipController::actDuplicateProgsExecute()
     std::vector<std::unique_ptr<TProg>> progs = MakeProgs(ProgsClip(FDoc.ProgList(), first - 1, last - first + 1));
     if (const QString refusal = FDoc.InsertProgsRefusal(progs, TEditKind::Duplicate); !refusal.isEmpty())
         return Warn(refusal);
-    CloseNameEditor();
+    FProgs.CloseEditor();
     // Copied again: the editor may just have handed a name over.
     FDoc.InsertProgs(last, MakeProgs(ProgsClip(FDoc.ProgList(), first - 1, last - first + 1)),
                      TEditKind::Duplicate);

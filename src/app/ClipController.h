@@ -31,7 +31,6 @@ public:
     void actDuplicateStepsExecute();
 
 private:
-    void CloseNameEditor();
     void Warn(const QString &Text) const;
 
     TProgDocument &FDoc;

@@ -22,3 +22,8 @@ void SetUpFixedDialog(QDialog &Dialog, const QString &Face, QPushButton *Ok, QPu
     QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
     QObject::connect(Cancel, &QPushButton::clicked, &Dialog, &QDialog::reject);
 }
+
+QString LiteralTitle(QString Title)
+{
+    return Title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}

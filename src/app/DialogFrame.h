@@ -17,3 +17,7 @@ QFont DesignFont(const QString &Face, int PointSize);
 // maximise box; Ok accepts and Cancel rejects it (Esc and the close box
 // reject it too), and every label is as wide as its text.
 void SetUpFixedDialog(QDialog &Dialog, const QString &Face, QPushButton *Ok, QPushButton *Cancel);
+
+// A caption shown as it is (a file or program name): Qt would take "[*]"
+// in it for the modified mark.
+QString LiteralTitle(QString Title);

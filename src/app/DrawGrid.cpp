@@ -286,6 +286,8 @@ QWidget *TDrawGrid::Editor() const
 
 void TDrawGrid::CloseEditor()
 {
+    if (!EditorMode())
+        return;
     if (QWidget *editor = Editor()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);

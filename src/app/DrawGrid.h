@@ -73,7 +73,7 @@ public:
     void SetEditing(bool Value);
     bool EditorMode() const;
     QWidget *Editor() const;
-    // Hands the editor's text over and closes it.
+    // Hands the open editor's text over and closes it; nothing when none is open.
     void CloseEditor();
 
     void DrawFixedCell(QPainter &Canvas, int ACol, int ARow, const QRect &Rect);

@@ -2,6 +2,7 @@
 #include "GridDelegates.h"
 
 #include "Ansi.h"
+#include "ChannelColors.h"
 #include "GridModels.h"
 #include "ProgDocument.h"
 #include "Strings.h"
@@ -11,13 +12,34 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QValidator>
 
 namespace {
 
+// The name editor takes only what the file can store: text composed as the
+// document composes it, every character one of the code page's. A key or a
+// paste with anything else is refused whole, so the editor shows what is kept.
+class TAnsiValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &Input, int &Pos) const override
+    {
+        const QString composed = Input.normalized(QString::NormalizationForm_C);
+        for (const QChar c : composed) {
+            const QByteArray byte = ToAnsi(QString(c));
+            if (byte.size() != 1 || (byte == "?" && c != u'?'))
+                return Invalid;
+        }
+        if (composed != Input) {
+            Pos = int(Input.left(Pos).normalized(QString::NormalizationForm_C).size());
+            Input = composed;
+        }
+        return Acceptable;
+    }
+};
+
 const QColor StepSelectedColor(255, 255, 0);
-const QColor ChannelOffColor(223, 223, 223);
-const QColor ChannelForwardColor(255, 0, 0);
-const QColor ChannelBackwardColor(0, 0, 255);
 
 } // namespace
 
@@ -51,10 +73,11 @@ QWidget *TProgsDelegate::createEditor(QWidget *Parent, const QStyleOptionViewIte
 {
     auto *edit = new QLineEdit(Parent);
     edit->setFrame(false);
-    // Whatever the user types is shown, in fallback faces where needed.
+    // Whatever the code page holds is shown, in fallback faces where needed.
     QFont font = edit->font();
     font.setStyleStrategy(QFont::PreferDefault);
     edit->setFont(font);
+    edit->setValidator(new TAnsiValidator(edit));
     // The model takes the text on every change, for the row the editor was opened on.
     auto *self = const_cast<TProgsDelegate *>(this);
     connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
@@ -139,9 +162,7 @@ void TStepsDelegate::dgStepsDrawCell(QPainter &Canvas, int ACol, int ARow, const
         FSymbolFont.setStyleStrategy(QFont::NoFontMerging); // "==", "=>" and "<=" only
     }
     Canvas.setFont(FSymbolFont);
-    Canvas.setPen(state == TChannelState::Off       ? ChannelOffColor
-                  : state == TChannelState::Forward ? ChannelForwardColor
-                                                    : ChannelBackwardColor);
+    Canvas.setPen(ChannelColor(state));
     FTexts.Draw(Canvas, Rect, ChannelSymbol(state), Qt::AlignHCenter);
     Canvas.setFont(gridFont);
 }

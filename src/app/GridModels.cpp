@@ -42,11 +42,12 @@ QVariant TProgsModel::data(const QModelIndex &Index, int Role) const
 
 bool TProgsModel::setData(const QModelIndex &Index, const QVariant &Value, int Role)
 {
-    if (!Index.isValid() || Role != Qt::EditRole || Index.row() >= rowCount())
+    if (!checkIndex(Index, CheckIndexOption::IndexIsValid) || Role != Qt::EditRole)
         return false;
     // Stored even when unchanged: closing the editor marks the document.
-    RunCommand([&] { FDoc.RenameProg(Index.row(), ToAnsi(Value.toString(), TProgList::HintMax), FRenameSession); });
-    return true;
+    // A rename the document refused is no success.
+    return RunCommand(
+        [&] { FDoc.RenameProg(Index.row(), ToAnsi(Value.toString(), TProgList::HintMax), FRenameSession); });
 }
 
 Qt::ItemFlags TProgsModel::flags(const QModelIndex &Index) const

@@ -37,6 +37,12 @@ public:
     };
     TMainActions(TfrmMain &Form, Ui::TfrmMain &Ui, TProgDocument &Doc, const TControllers &Controllers);
 
+protected:
+    // A popup is a window of its own: its hints are passed on to the status bar.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    // Tests and the soak find them by their object names.
     QAction *actUndo = nullptr;
     QAction *actRedo = nullptr;
     QAction *actInsProg = nullptr;
@@ -61,11 +67,6 @@ public:
     QMenu *pmProgs = nullptr;
     QMenu *pmSteps = nullptr;
 
-protected:
-    // A popup is a window of its own: its hints are passed on to the status bar.
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-
-private:
     void CreateToolbarKeys(Ui::TfrmMain &Ui);
     void CreateMenus(Ui::TfrmMain &Ui);
     void FollowHistory(TProgDocument &Doc);

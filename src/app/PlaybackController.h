@@ -12,27 +12,37 @@
 #include <memory>
 #include <utility>
 
+class QRect;
+class QSize;
 class QWidget;
 class TfrmPlayer;
 class TProgDocument;
 class TProgPlayer;
 
+// Where a window of size Frame goes beside Beside within Available: right
+// of it, else left of it, at its top; where neither fits, as near as the
+// area allows.
+QRect PlaceBeside(const QSize &Frame, const QRect &Beside, const QRect &Available);
+
 class TPlaybackController : public QObject {
     Q_OBJECT
 
 public:
-    // The window opens over Owner; the player follows Doc.
-    TPlaybackController(const TProgDocument &Doc, QWidget *Owner);
+    // Program and step current in the grids (step -1: none), where F5 starts.
+    using TPositionFn = std::function<std::pair<int, int>()>;
+    // Makes a program current in the programs grid, as a click would.
+    using TShowProgFn = std::function<void(int Prog)>;
+
+    // The window is a tool window of Owner, first placed beside Beside
+    // (the steps grid, where the running step is marked); the player
+    // follows Doc.
+    TPlaybackController(const TProgDocument &Doc, QWidget *Owner, QWidget *Beside, TPositionFn CurrentPosition,
+                        TShowProgFn ShowProg);
     ~TPlaybackController() override;
 
     TProgPlayer &Player() const { return *FPlayer; }
     TfrmPlayer *Window() const; // nullptr until first opened
     bool Active() const; // the window is open
-
-    // Program and step current in the grids (step -1: none), where F5 starts.
-    std::function<std::pair<int, int>()> CurrentPosition;
-    // Makes a program current in the programs grid, as a click would.
-    std::function<void(int Prog)> ShowProg;
 
     // Opens the window and plays the current program from its current step.
     void Play();
@@ -52,6 +62,9 @@ private:
 
     std::unique_ptr<TProgPlayer> FPlayer;
     QWidget *FOwner;
+    QWidget *FBeside;
+    TPositionFn FCurrentPosition;
+    TShowProgFn FShowProg;
     QPointer<TfrmPlayer> FWindow; // a child of FOwner, closed before the player goes
     bool FFollowPending = false;
 };

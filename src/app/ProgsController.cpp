@@ -32,11 +32,7 @@ int TProgsController::SelectedIndex() const
     return row >= 1 && row <= FDoc.ProgList().Count() ? row - 1 : -1;
 }
 
-void TProgsController::CloseEditor()
-{
-    if (FProgs.EditorMode())
-        FProgs.CloseEditor();
-}
+void TProgsController::CloseEditor() { FProgs.CloseEditor(); }
 
 void TProgsController::Warn(const QString &Refusal) const { FDialogs.Warning(FOwner, Refusal); }
 

@@ -80,8 +80,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     QFont mono(MonoFace(), 8);
     mono.setStyleStrategy(QFont::PreferDefault); // the pane shows whatever is typed
     ui->memSrc->setFont(mono);
-    setMinimumSize(MinClientWidth, MinClientHeight);
-    resize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight); // the layout's design size; FitToScreen fits it later
 
     // Toolbar: icons only, 8-pixel gaps instead of drawn separators.
     ui->tbMain->setFixedHeight(ToolBarHeight);
@@ -132,7 +131,6 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     FClipCtl = new TClipController(*FDocument, *ui->dgProgs, *ui->dgSteps, *FStepsModel, Dialogs, this);
     FDocCtl = new TDocController(*FDocument, Dialogs, this);
     connect(FDocCtl, &TDocController::CommitEdits, FProgsCtl, &TProgsController::CloseEditor);
-    FPlaybackCtl = new TPlaybackController(*FDocument, this);
     ConnectPlayback();
     FActions = new TMainActions(*this, *ui, *FDocument, {*FProgsCtl, *FStepsCtl, *FClipCtl, *FPlaybackCtl});
 
@@ -147,8 +145,25 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
 
     FormCreate();
 
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    FitToScreen();
+}
+
+void TfrmMain::FitToScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    // The frame is not known before the window is shown: the one the
+    // layout was drawn with stands in for it.
+    const QMargins frame(8, 30, 8, 8);
+    const QRect area = screen->availableGeometry();
+    // The drawn size where it fits, otherwise the whole area.
+    const QSize client = QSize(ClientWidth, ClientHeight).boundedTo(area.size().shrunkBy(frame));
+    setMinimumSize(QSize(MinClientWidth, MinClientHeight).boundedTo(client));
+    resize(client);
+    QRect outer = QRect(QPoint(), client).marginsAdded(frame);
+    outer.moveCenter(area.center());
+    move(std::max(outer.left(), area.left()), std::max(outer.top(), area.top()));
 }
 
 TfrmMain::~TfrmMain()
@@ -205,7 +220,7 @@ void TfrmMain::FormCreate()
 {
     // Hints reach DisplayHint through event(); see there.
     SetColWidths();
-    FileDoNew();
+    FDocCtl->FileDoNew();
 }
 
 bool TfrmMain::event(QEvent *Event)
@@ -225,7 +240,7 @@ void TfrmMain::closeEvent(QCloseEvent *Event)
     Event->setAccepted(CanClose);
 }
 
-void TfrmMain::FormCloseQuery(bool &CanClose) { CanClose = CheckFileSave(); }
+void TfrmMain::FormCloseQuery(bool &CanClose) { CanClose = FDocCtl->CheckFileSave(); }
 
 void TfrmMain::btnExitClick() { close(); }
 
@@ -266,34 +281,34 @@ void TfrmMain::SetColWidths()
         ui->dgSteps->SetColWidth(col, 3 * W);
 }
 
-void TfrmMain::SelectCell(TDrawGrid *AGrid, int ACol, int ARow) { AGrid->SetCurrentCell(ACol, ARow); }
-
 // ---------------------------------------------------------------- commands
 
-bool TfrmMain::CheckFileSave() { return FDocCtl->CheckFileSave(); }
-void TfrmMain::FileDoNew() { FDocCtl->FileDoNew(); }
-void TfrmMain::FileDoOpen() { FDocCtl->FileDoOpen(); }
 void TfrmMain::FileDoLoad(const QString &AFileName) { FDocCtl->FileDoLoad(AFileName); }
-bool TfrmMain::FileDoSave() { return FDocCtl->FileDoSave(); }
-bool TfrmMain::FileDoSaveAs() { return FDocCtl->FileDoSaveAs(); }
-void TfrmMain::FileDoSaveHeader() { FDocCtl->FileDoSaveHeader(MemoText(*ui->memSrc)); }
-void TfrmMain::FileDoOpenFile(const QString &AFileName) { FDocCtl->FileDoOpenFile(AFileName); }
-void TfrmMain::FileDoImport(const QString &AFileName) { FDocCtl->FileDoImport(AFileName); }
 void TfrmMain::OpenAtStart(const QStringList &Arguments) { FDocCtl->OpenAtStart(Arguments); }
+void TfrmMain::btnFileNewClick() { FDocCtl->FileDoNew(); }
+void TfrmMain::btnFileOpenClick() { FDocCtl->FileDoOpen(); }
+void TfrmMain::btnFileSaveClick() { FDocCtl->FileDoSave(); }
+void TfrmMain::btnFileSaveAsClick() { FDocCtl->FileDoSaveAs(); }
+void TfrmMain::btnSaveHeaderClick() { FDocCtl->FileDoSaveHeader(MemoText(*ui->memSrc)); }
 
 // Playback: F5 starts on the current program and step; the programs grid
 // keeps the played program current, another program chosen is played from
 // its first step, and the steps grid marks the running step in view.
 void TfrmMain::ConnectPlayback()
 {
-    FPlaybackCtl->CurrentPosition = [this] { return std::pair(FProgsCtl->SelectedIndex(), ui->dgSteps->Row() - 1); };
-    FPlaybackCtl->ShowProg = [this](int Prog) {
-        if (Prog == FProgsCtl->SelectedIndex())
+    const auto currentPosition = [this] {
+        return std::pair(FProgsCtl->SelectedIndex(), ui->dgSteps->Row() - 1);
+    };
+    const auto showProg = [this](int Prog) {
+        // A name being typed keeps its editor: the programs grid stays
+        // where it is until the editor closes.
+        if (Prog == FProgsCtl->SelectedIndex() || ui->dgProgs->EditorMode())
             return;
         ui->dgProgs->SetCurrentCell(1, Prog + 1);
         FProgsCtl->dgProgsSelectCell(1, Prog + 1);
         ui->dgProgs->ScrollToCell(1, Prog + 1);
     };
+    FPlaybackCtl = new TPlaybackController(*FDocument, this, ui->dgSteps, currentPosition, showProg);
     connect(ui->dgProgs, &TDrawGrid::SelectCell, FPlaybackCtl, &TPlaybackController::ProgSelected);
     connect(FPlaybackCtl, &TPlaybackController::MarkChanged, this, [this](int Prog, int Step) {
         FStepsModel->SetMark(Prog, Step);
@@ -301,15 +316,6 @@ void TfrmMain::ConnectPlayback()
             ui->dgSteps->ScrollToCell(ui->dgSteps->Col() > 0 ? ui->dgSteps->Col() : 1, FStepsModel->MarkRow() + 1);
     });
 }
-
-void TfrmMain::btnInsProgClick() { FProgsCtl->btnInsProgClick(); }
-void TfrmMain::btnDelProgClick() { FProgsCtl->btnDelProgClick(); }
-void TfrmMain::btnProgMoveUpClick() { FProgsCtl->btnProgMoveUpClick(); }
-void TfrmMain::btnProgMoveDownClick() { FProgsCtl->btnProgMoveDownClick(); }
-void TfrmMain::btnInsStepClick() { FStepsCtl->btnInsStepClick(); }
-void TfrmMain::btnDelStepClick() { FStepsCtl->btnDelStepClick(); }
-void TfrmMain::btnStepMoveUpClick() { FStepsCtl->btnStepMoveUpClick(); }
-void TfrmMain::btnStepMoveDownClick() { FStepsCtl->btnStepMoveDownClick(); }
 
 void TfrmMain::btnPreviewClick() { ShowPreview(FDocument->OutputList(), FDialogs, this); }
 
@@ -358,7 +364,7 @@ void TfrmMain::dropEvent(QDropEvent *Event)
     Event->acceptProposedAction();
     // Opened once the drop is over: the file manager waits for its end,
     // and the save-changes question may come first.
-    QTimer::singleShot(0, this, [this, name] { RunCommand([&] { FileDoOpenFile(name); }); });
+    QTimer::singleShot(0, this, [this, name] { RunCommand([&] { FDocCtl->FileDoOpenFile(name); }); });
 }
 
 bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)

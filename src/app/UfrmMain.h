@@ -41,47 +41,26 @@ public:
     const TProgList *ProgList() const;
     bool Modified() const;
     const QString &FileName() const;
-    TMainActions &Actions() const { return *FActions; }
 
     void SetModified(bool Value);
     void ShowFileName(const QString &AFileName);
     void DisplayHint(const QString &Hint);
-    void SetColWidths();
-    void SelectCell(TDrawGrid *AGrid, int ACol, int ARow);
 
-    // Document commands.
-    bool CheckFileSave();
-    void FileDoNew();
-    void FileDoOpen();
+    // Opening a file from outside: a named file, and the command line's.
     void FileDoLoad(const QString &AFileName);
-    bool FileDoSave();
-    bool FileDoSaveAs();
-    void FileDoSaveHeader();
-    void FileDoOpenFile(const QString &AFileName);
-    void FileDoImport(const QString &AFileName);
     void OpenAtStart(const QStringList &Arguments);
 
-    // Toolbar.
-    void btnFileNewClick() { FileDoNew(); }
-    void btnFileOpenClick() { FileDoOpen(); }
-    void btnFileSaveClick() { FileDoSave(); }
-    void btnFileSaveAsClick() { FileDoSaveAs(); }
+    // The toolbar's commands; the grids' commands are the controllers' own.
+    void btnFileNewClick();
+    void btnFileOpenClick();
+    void btnFileSaveClick();
+    void btnFileSaveAsClick();
     void btnPreviewClick();
     void btnAboutClick();
     void btnExitClick();
     void btnFileOptionsClick();
     void btnGenerateClick();
-    void btnSaveHeaderClick() { FileDoSaveHeader(); }
-
-    // Programs grid and steps grid (the drawing handlers are the delegates').
-    void btnInsProgClick();
-    void btnDelProgClick();
-    void btnProgMoveUpClick();
-    void btnProgMoveDownClick();
-    void btnInsStepClick();
-    void btnDelStepClick();
-    void btnStepMoveUpClick();
-    void btnStepMoveDownClick();
+    void btnSaveHeaderClick();
 
 protected:
     bool event(QEvent *Event) override;
@@ -93,7 +72,11 @@ protected:
 
 private:
     void FormCreate();
+    // The drawn size, centred on the screen; where that does not fit, the
+    // screen's available area.
+    void FitToScreen();
     void FormCloseQuery(bool &CanClose);
+    void SetColWidths();
     void LoadTexts();
     void ShowDocumentName(const QString &AFileName);
     void ConnectPlayback();

@@ -4,6 +4,7 @@
 #include "Ansi.h"
 #include "Application.h"
 #include "ChannelView.h"
+#include "DialogFrame.h"
 #include "Format.h"
 #include "ProgPlayer.h"
 #include "Progs.h"
@@ -15,21 +16,12 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-// A program name shown as it is: Qt would take "[*]" for the modified mark.
-QString LiteralTitle(QString Title)
-{
-    return Title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
-} // namespace
-
 TfrmPlayer::TfrmPlayer(TProgPlayer &Player, QWidget *Owner)
     : QDialog(Owner), ui(std::make_unique<Ui::TfrmPlayer>()), FPlayer(Player)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A tool window of the main window: above it, minimised with it.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
     resize(480, 300);
     // The window itself takes the keys: the buttons and boxes take no focus.

@@ -28,12 +28,6 @@ namespace {
 // content, so its outermost two rows and columns never show.
 constexpr int PaintBoxOffset = 2;
 
-// A file name shown as it is: Qt would take "[*]" for the modified mark.
-QString LiteralTitle(QString Title)
-{
-    return Title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
 } // namespace
 
 TfrmPreview::TfrmPreview(TDialogs &Dialogs, QWidget *Owner)

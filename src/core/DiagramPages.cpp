@@ -142,7 +142,9 @@ void PaintDiagramPages(QPagedPaintDevice &Device, const TEmfPicture &Picture, co
         painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          metrics.elidedText(Title, Qt::ElideMiddle, std::max(0.0, room)));
         painter.drawText(heading, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, number);
-        painter.fillRect(QRectF(0, rh + rh / 2, width, 1), Qt::black);
+        // A pen, not a filled unit: at least one device pixel at any zoom.
+        painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(0, rh + rh / 2 + 0.5), QPointF(width, rh + rh / 2 + 0.5));
 
         // Each line: the label's cell on a program's first line, then its
         // cells, every one taken from the program's band of the picture.

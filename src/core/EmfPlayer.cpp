@@ -222,8 +222,13 @@ struct TPainterDrawing final : TEmfDrawing {
     QRect Visible;
     QFont MetricsFont;
     std::unique_ptr<QFontMetrics> Metrics; // of MetricsFont on the painter's device
+    bool ThinPen = false;
 
-    TPainterDrawing(QPainter &Painter, const QRect &Area) : P(Painter), Visible(Area) {}
+    // Outlines drawn as a pen's lines rather than filled units (ThinPen).
+    TPainterDrawing(QPainter &Painter, const QRect &Area, bool AThinPen = false)
+        : P(Painter), Visible(Area), ThinPen(AThinPen)
+    {
+    }
 
     explicit TPainterDrawing(QPainter &Painter) : P(Painter)
     {
@@ -251,6 +256,17 @@ struct TPainterDrawing final : TEmfDrawing {
         }
         P.fillRect(Box.adjusted(1, 1, -1, -1), fill);
         const QColor c = Pen.Color;
+        if (ThinPen) {
+            // A pen one unit wide: shrunk below a device pixel it still
+            // draws one, where a filled unit would come and go with the
+            // rounding (a print preview zoomed out).
+            P.save();
+            P.setPen(QPen(c, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            P.setBrush(Qt::NoBrush);
+            P.drawRect(QRectF(Box).adjusted(0.5, 0.5, -0.5, -0.5));
+            P.restore();
+            return;
+        }
         P.fillRect(QRect(Box.left(), Box.top(), Box.width(), 1), c);
         P.fillRect(QRect(Box.left(), Box.bottom(), Box.width(), 1), c);
         P.fillRect(QRect(Box.left(), Box.top(), 1, Box.height()), c);
@@ -306,7 +322,7 @@ struct TPiecesDrawing final : TEmfDrawing {
     TPiecesDrawing(QPainter &Painter, const std::vector<TEmfPiece> &AllPieces) : P(Painter), Pieces(AllPieces)
     {
         for (const TEmfPiece &piece : Pieces) {
-            Players.push_back(std::make_unique<TPainterDrawing>(P, piece.Source));
+            Players.push_back(std::make_unique<TPainterDrawing>(P, piece.Source, true));
             Sources |= piece.Source;
         }
     }

@@ -54,7 +54,10 @@ void TProgDocument::SetFileName(const QString &Value)
 
 void TProgDocument::StartHistory()
 {
-    FUndoStack.clear(); // clean again: tells ModifiedChanged itself
+    // clear() leaves an empty stack as it was, also one marked changed
+    // without an edit (a name editor closed unchanged): clean it too.
+    FUndoStack.clear();
+    FUndoStack.setClean(); // tells ModifiedChanged itself
 }
 
 // Replaces the set by what Fill makes of it, between AboutToReset and
@@ -326,7 +329,6 @@ void TProgDocument::PutSteps(int Prog, int Index, const std::vector<uint8_t> &St
     bytes.insert(bytes.begin() + Index, Steps.begin(), Steps.end());
     prog.SetStepBytes(std::move(bytes));
     emit StepsInserted(Prog, Index, int(Steps.size()));
-    emit StepsChanged(Prog);
 }
 
 std::vector<uint8_t> TProgDocument::TakeSteps(int Prog, int Index, int Count)
@@ -338,7 +340,6 @@ std::vector<uint8_t> TProgDocument::TakeSteps(int Prog, int Index, int Count)
     bytes.erase(bytes.begin() + Index, bytes.begin() + Index + Count);
     prog.SetStepBytes(std::move(bytes));
     emit StepsRemoved(Prog, Index, Count);
-    emit StepsChanged(Prog);
     return taken;
 }
 
@@ -353,20 +354,17 @@ void TProgDocument::ShiftSteps(int Prog, int First, int Count, int To)
         std::rotate(bytes.begin() + First, bytes.begin() + First + Count, bytes.begin() + To + Count);
     prog.SetStepBytes(std::move(bytes));
     emit StepsMoved(Prog, First, Count, To);
-    emit StepsChanged(Prog);
 }
 
 void TProgDocument::SetStep(int Prog, int Index, uint8_t Value)
 {
     FProgList->Progs(Prog)->SetSteps(Index, Value);
     emit StepChanged(Prog, Index);
-    emit StepsChanged(Prog);
 }
 
 void TProgDocument::PutProperties(const TDocProperties &Value)
 {
     Value.StoreInto(FProgList->ProgSetHeader());
-    emit HeaderChanged();
 }
 
 void TProgDocument::Show(const TEditPlace &Place)

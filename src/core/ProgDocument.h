@@ -136,9 +136,6 @@ signals:
     void StepsAboutToBeMoved(int Prog, int First, int Count, int To);
     void StepsMoved(int Prog, int First, int Count, int To);
     void StepChanged(int Prog, int Step);
-    // After any of the step signals: the steps of Prog changed.
-    void StepsChanged(int Prog);
-    void HeaderChanged();
     // After an edit, its undo or its redo: where it happened, for the views to select.
     void ShowPosition(const TEditPlace &Place);
     void ModifiedChanged(bool Modified);

@@ -5,6 +5,7 @@
 
 #include "Progs.h"
 
+#include "ChannelColors.h"
 #include "Errors.h"
 #include "Format.h"
 
@@ -21,8 +22,6 @@ constexpr int DiagramFontSize = 10; // points
 // TColor values of the diagram.
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
-const QColor Blue(0, 0, 255);  // deciding channel "<="
-const QColor Red(255, 0, 0);   // deciding channel "=>"
 
 } // namespace
 
@@ -83,10 +82,8 @@ void TProgList::Draw(bool ToScreen)
             for (int c = 1; c <= ChannelCount; ++c) {
                 const TChannelState State = ChannelState(Step, c);
                 Text += ChannelSymbol(State) + u' ';
-                if (State == TChannelState::Backward)
-                    Color = Blue;
-                else if (State == TChannelState::Forward)
-                    Color = Red;
+                if (State != TChannelState::Off)
+                    Color = ChannelColor(State); // the deciding channel's
             }
             Text = Text.trimmed();
             Canvas.SetFontColor(Color);

@@ -329,6 +329,7 @@ inline const QString ToolUsage = QStringLiteral(
 inline const QString ToolUsageFooter = QStringLiteral(
     "\n"
     "Справка по команде: qirtool <команда> --help или qirtool help <команда>\n"
+    "Версия: qirtool --version\n"
     "Коды завершения: 0 - успешно, 1 - файл отвергнут как неверный, 2 - другая ошибка.\n");
 inline const QString ToolNewSynopsis = QStringLiteral("new ФАЙЛ.qir");
 inline const QString ToolNewHelp = QStringLiteral(
@@ -353,6 +354,8 @@ inline const QString ToolImportHelp = QStringLiteral(
 inline const QString ToolHelpSynopsis = QStringLiteral("help [КОМАНДА]");
 inline const QString ToolHelpHelp = QStringLiteral("Выводит список команд или справку по одной команде, как --help.");
 inline const QString ToolMessage = QStringLiteral("qirtool: %s\n");
+// --version: the program, the package and its version, as Unix tools print it.
+inline const QString ToolVersion = QStringLiteral("qirtool (QIR!Prog) %s\n");
 inline const QString ToolSeeHelp = QStringLiteral("Справка: qirtool --help");
 inline const QString ToolNoCommand = QStringLiteral("Не указана команда");
 inline const QString ToolUnknownCommand = QStringLiteral("Неизвестная команда: %s");

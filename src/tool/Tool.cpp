@@ -113,6 +113,12 @@ int RunTool(const QStringList &Arguments)
         PrintText(stdout, Usage());
         return ExitOk;
     }
+    if (Arguments.first() == u"--version") {
+        if (Arguments.size() > 1)
+            return UsageError(Format(Str::ToolUnknownOption, {Arguments[1]}));
+        PrintText(stdout, Format(Str::ToolVersion, {QStringLiteral(QIR_VERSION)}));
+        return ExitOk;
+    }
 
     // "help [COMMAND]" is "--help" and "COMMAND --help" in words.
     if (Arguments.first() == u"help") {

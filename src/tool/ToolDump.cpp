@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The dump listing: the header fields, then every program with one line per
 // step, so that a line-based diff of two listings shows what changed. Steps
-// and programs are written in the notation the clipboard's text uses.
+// and programs are written in the notation the clipboard's text uses, names
+// with their edge spaces escaped, so that the programs paste as they are.
 
 #include "Tool.h"
 
@@ -40,7 +41,7 @@ QString DumpText(const TProgList &List)
     for (int k = 0; k < List.Count(); ++k) {
         const TProg *prog = List.Progs(k);
         lines << QString();
-        AppendProgLines(lines, k, EscapedAnsi(prog->Hint()), prog->StepBytes());
+        AppendProgLines(lines, k, EscapedName(prog->Hint()), prog->StepBytes());
     }
     return lines.join(u'\n') + u'\n';
 }

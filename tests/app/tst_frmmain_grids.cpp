@@ -6,6 +6,7 @@
 #include "AppTest.h"
 
 #include "Ansi.h"
+#include "Errors.h"
 #include "Format.h"
 #include "ProgDocument.h"
 #include "Progs.h"
@@ -442,16 +443,100 @@ private slots:
         QCOMPARE(again->text(), typed.left(28));
     }
 
-    void emptyAndUnmappableNames()
+    void emptyName()
     {
         TEditor ed;
         QLineEdit *editor = ed.OpenNameEditor();
         QTest::keyClick(editor, Qt::Key_Delete);
-        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray());
-        TypeText(editor, QStringLiteral("A\u4e2dB"));
         QTest::keyClick(editor, Qt::Key_Escape);
-        // The code page's substitute character stands in for what it cannot hold.
-        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray("A?B"));
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), QByteArray());
+    }
+
+    // The name editor refuses, key by key, what the file cannot store: the
+    // editor shows the name as it is kept, never a "?" in its place.
+    void nameEditorKeepsTheCodePage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("Cyrillic and Latin") << QStringLiteral("Ёж-Hedgehog") << QStringLiteral("Ёж-Hedgehog")
+                                            << QByteArray("\xA8\xE6-Hedgehog");
+        QTest::newRow("signs of the code page") << QStringLiteral("€ № §") << QStringLiteral("€ № §")
+                                                << QByteArray("\x88 \xB9 \xA7");
+        QTest::newRow("question mark itself") << QStringLiteral("Да?") << QStringLiteral("Да?")
+                                              << QByteArray("\xC4\xE0?");
+        QTest::newRow("CJK") << QStringLiteral("A\u4e2dB") << QStringLiteral("AB") << QByteArray("AB");
+        QTest::newRow("Greek") << QStringLiteral("\u03b1x") << QStringLiteral("x") << QByteArray("x");
+        QTest::newRow("beyond 16 bits") << QStringLiteral("a\U0001F600b") << QStringLiteral("ab") << QByteArray("ab");
+        QTest::newRow("zero-width joiner") << QStringLiteral("a\u200db") << QStringLiteral("ab") << QByteArray("ab");
+        QTest::newRow("combining breve composes") << QStringLiteral("\u0438\u0306") << QStringLiteral("\u0439")
+                                                  << QByteArray("\xE9");
+        QTest::newRow("lone combining mark") << QStringLiteral("\u0306z") << QStringLiteral("z") << QByteArray("z");
+    }
+    void nameEditorKeepsTheCodePage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, stored);
+        TEditor ed;
+        QLineEdit *editor = ed.OpenNameEditor();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        TypeText(editor, typed);
+        QCOMPARE(editor->text(), shown);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(ed.Form->ProgList()->Progs(0)->Hint(), stored);
+        QCOMPARE(ed.Names(), QStringList{shown});
+    }
+
+    // A paste with a character the file cannot store is refused whole.
+    void nameEditorRefusesAPaste()
+    {
+        TEditor ed;
+        QLineEdit *editor = ed.OpenNameEditor();
+        QVERIFY(editor);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Огни \u4e2d"));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("Программа 1"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(ed.Names(), QStringList{"Программа 1"});
+    }
+
+    // setData tells whether the rename went through.
+    void setDataTellsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("the name") << "own" << int(Qt::EditRole) << true;
+        QTest::newRow("display role") << "own" << int(Qt::DisplayRole) << false;
+        QTest::newRow("no index") << "none" << int(Qt::EditRole) << false;
+        QTest::newRow("another model's index") << "steps" << int(Qt::EditRole) << false;
+    }
+    void setDataTellsTheOutcome()
+    {
+        QFETCH(QString, index);
+        QFETCH(int, role);
+        QFETCH(bool, result);
+        QTemporaryDir dir;
+        TEditor ed;
+        ed.LoadSet(dir.filePath("set.qir"), NumberedProgs({2, 5}));
+        QAbstractItemModel *model = ed.Progs()->model();
+        const QModelIndex at = index == "own"     ? model->index(1, 0)
+                               : index == "steps" ? ed.Steps()->model()->index(1, 0)
+                                                  : QModelIndex();
+        QCOMPARE(model->setData(at, QStringLiteral("Новое"), role), result);
+        QCOMPARE(ed.Names(), result ? QStringList({"P1", "Новое"}) : QStringList({"P1", "P2"}));
+        QCOMPARE(ed.Form->Modified(), result);
+    }
+
+    // A command that raises is no success: its error goes to the error box.
+    void raisingCommandIsNoSuccess()
+    {
+        TEditor ed;
+        QVERIFY(RunCommand([] {}));
+        QVERIFY(!RunCommand([] { throw ERangeError(); }));
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"error"});
     }
 
     void editorTextReachesOnlyItsProgram_data()

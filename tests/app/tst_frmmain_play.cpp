@@ -54,6 +54,7 @@ private slots:
     void byRealKeys();
     void gridsFollowThePlayer();
     void contextMenuItem();
+    void nameBeingTypedStaysOpen();
 };
 
 void TstFrmMainPlay::byRealKeys()
@@ -136,6 +137,39 @@ void TstFrmMainPlay::contextMenuItem()
     play->trigger();
     QVERIFY(ed.Window()->isVisible());
     QCOMPARE(ed.Player().Step(), 1);
+}
+
+// Playing the whole set moves on to the next program while a name is being
+// typed: the editor stays open with every key, and the programs grid
+// follows the player again once it has closed.
+void TstFrmMainPlay::nameBeingTypedStaysOpen()
+{
+    TPlayEditor ed;
+    QTest::keyClick(ed.Steps(), Qt::Key_F5);
+    QVERIFY(ed.Window()->isVisible());
+    ed.Player().SetAllProgs(true);
+    ed.Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed.Form.get()));
+    QLineEdit *editor = ed.OpenNameEditor();
+    QVERIFY(editor);
+    TypeText(editor, QStringLiteral("Огн"));
+    for (int k = 0; k < 4; ++k)
+        ed.Player().Tick(); // into the second program
+    QCOMPARE(ed.Player().Prog(), 1);
+    QVERIFY(ed.Progs()->EditorMode());
+    QCOMPARE(ed.Progs()->Editor(), editor);
+    QCOMPARE(ed.Progs()->Row(), 1);
+    TypeText(editor, QStringLiteral("и"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!ed.Progs()->EditorMode());
+    QCOMPARE(ed.Names(), QStringList({"Огни", "Вторая", "Третья"}));
+    QCOMPARE(ed.Form->Document().UndoStack().count(), 1); // one rename
+    // The next program entered is made current again.
+    for (int k = 0; k < 2; ++k)
+        ed.Player().Tick();
+    QCOMPARE(ed.Player().Prog(), 2);
+    QCOMPARE(ed.Progs()->Row(), 3);
+    QCOMPARE(MarkedRow(ed), 1);
 }
 
 QIR_APP_TEST_MAIN(TstFrmMainPlay)

@@ -184,6 +184,38 @@ private slots:
         QVERIFY(ed.Dialogs.AllUsed());
     }
 
+    // The mark a name editor leaves when closed unchanged is no edit of the
+    // history; New and Open still start an unmodified document, and the
+    // next New asks nothing.
+    void newAndOpenClearTheEditorsMark_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("New") << int(Qt::Key_N);
+        QTest::newRow("Open") << int(Qt::Key_O);
+    }
+    void newAndOpenClearTheEditorsMark()
+    {
+        QFETCH(int, key);
+        QTemporaryDir dir;
+        TUndoEditor ed;
+        QLineEdit *editor = ed.OpenNameEditor();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(ed.Panel(0), Str::Modified);
+        QCOMPARE(ed.Stack().count(), 0);
+        ed.Dialogs.Answers = {TAnswer::No};
+        if (key == Qt::Key_O)
+            ed.Dialogs.Files = {WriteSet(dir.filePath("a.qir"), NumberedProgs({2}))};
+        Press(key, Qt::ControlModifier);
+        QVERIFY(ed.Dialogs.AllUsed());
+        QCOMPARE(ed.Panel(0), QString());
+        QVERIFY(!ed.Form->Modified());
+        ed.Dialogs.Calls.clear();
+        Press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList());
+        QCOMPARE(ed.Panel(0), QString());
+    }
+
     void undoShowsWhereTheEditWas()
     {
         QTemporaryDir dir;

@@ -3,6 +3,8 @@
 // not ours and compared, cell by cell, with the picture the preview plays.
 
 #include "DiagramPages.h"
+#include "EmfPicture.h"
+#include "EmfRecords.h"
 #include "Errors.h"
 #include "PictureExport.h"
 #include "PictureSvg.h"
@@ -11,6 +13,8 @@
 #include "Progs.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -297,6 +301,65 @@ private slots:
     // lines under the heading (about 132 units high). A program that does
     // not fit on the rest of a page starts the next; only one taller than a
     // page goes on over pages, between lines.
+    // The printed pages' thin lines in a print preview at any zoom: the
+    // pages are recorded at the printer's resolution and played smaller,
+    // as the preview does; every outline still shows, one pixel wide.
+    void pageLinesAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        for (const double zoom : {0.3, 0.52, 0.55, 0.6, 0.64, 0.67, 0.7, 0.73, 0.77, 0.9, 1.0, 1.5, 2.5})
+            QTest::addRow("%g", zoom) << zoom;
+    }
+    void pageLinesAtEveryZoom()
+    {
+        QFETCH(double, zoom);
+        constexpr int Boxes = 6;
+        TEmfPicture picture;
+        picture.SetSize(200, 200);
+        {
+            TEmfCanvas canvas(picture);
+            canvas.SetBrushColor(Qt::white);
+            for (int k = 0; k < Boxes; ++k)
+                canvas.Rectangle(QRect(20, 10 + 30 * k, 100, 12));
+        }
+        // Recorded at ten device pixels a unit, played at the zoom.
+        QPicture recorded;
+        {
+            QPainter painter(&recorded);
+            painter.scale(10, 10);
+            PlayEmfPieces(picture, painter, {{QRect(0, 0, 200, 200), QPoint(0, 0)}});
+        }
+        QImage image(int(200 * zoom) + 2, int(200 * zoom) + 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.scale(zoom / 10, zoom / 10);
+            painter.drawPicture(0, 0, recorded);
+        }
+        // Runs of ink down a column through the boxes and along a row through the first.
+        const auto runs = [&image](bool Down, int At) {
+            QList<int> lengths;
+            int run = 0;
+            const int n = Down ? image.height() : image.width();
+            for (int i = 0; i <= n; ++i) {
+                // Far out, a line is drawn lighter, never left out.
+                const bool dark = i < n && qGray(Down ? image.pixel(At, i) : image.pixel(i, At)) < 240;
+                if (dark)
+                    ++run;
+                else if (run > 0)
+                    lengths << std::exchange(run, 0);
+            }
+            return lengths;
+        };
+        const int widest = zoom <= 1 ? 1 : int(std::ceil(zoom)) + 1;
+        const QList<int> down = runs(true, int(50 * zoom));
+        const QList<int> along = runs(false, int(15 * zoom));
+        QCOMPARE(down.size(), 2 * Boxes);
+        QCOMPARE(along.size(), 2);
+        for (const int length : down + along)
+            QVERIFY2(length >= 1 && length <= widest, qPrintable(QString::number(length)));
+    }
+
     void pagesLayout()
     {
         const TDiagramShape shape{QSize(96, 18), {2, 7, 0, 10, 3, 16}};

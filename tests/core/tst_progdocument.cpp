@@ -143,7 +143,7 @@ private slots:
         Load(doc, dir, NumberedProgs({2, 3}));
         QSignalSpy inserted(&doc, &TProgDocument::ProgsInserted);
         QSignalSpy removed(&doc, &TProgDocument::ProgsRemoved);
-        QSignalSpy steps(&doc, &TProgDocument::StepsChanged);
+        QSignalSpy steps(&doc, &TProgDocument::StepsInserted);
         QSignalSpy shown(&doc, &TProgDocument::ShowPosition);
 
         doc.InsertProgs(1, MakeProgs({{"a", {7}}, {"b", {8, 9}}}));
@@ -164,7 +164,7 @@ private slots:
         shown.clear();
         doc.InsertSteps(3, 3, {0xA0, 0xB0}); // appending is allowed to a range
         QCOMPARE(doc.ProgList().Progs(3)->StepBytes(), std::vector<uint8_t>({2, 2, 2, 0xA0, 0xB0}));
-        QCOMPARE(steps.takeFirst(), QVariantList{3});
+        QCOMPARE(steps.takeFirst(), QVariantList({3, 3, 2}));
         QCOMPARE(Place(shown.takeFirst()), TEditPlace({3, 1, 3, 2}));
         doc.RemoveSteps(3, 1, 3);
         QCOMPARE(doc.ProgList().Progs(3)->StepBytes(), std::vector<uint8_t>({2, 0xB0}));
@@ -419,12 +419,10 @@ private slots:
         doc.NewDocument(QDate(2026, 12, 15));
         const QByteArray before = SnapshotOf(doc).Header;
         TDocProperties props{7, 1, 2, 2030, ToAnsi(QStringLiteral("Мой набор"))};
-        QSignalSpy header(&doc, &TProgDocument::HeaderChanged);
         doc.SetProperties(props);
         QVERIFY(TDocProperties::Of(doc.ProgList().ProgSetHeader()) == props);
         doc.UndoStack().undo();
         QCOMPARE(SnapshotOf(doc).Header, before);
-        QCOMPARE(header.size(), 2);
     }
 };
 

@@ -357,6 +357,54 @@ private slots:
         QCOMPARE(r.Err, error.isEmpty() ? QByteArray() : msg(error.arg(name)));
     }
 
+    // Names with spaces, tabs or backslashes at their ends, dumped and read
+    // back through the clipboard's text reader, are the names of the file.
+    void dumpReadsBack_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("leading space") << QByteArray(" \xCE\xE3\xED\xE8");
+        QTest::newRow("trailing spaces") << QByteArray("Run  ");
+        QTest::newRow("spaces at both ends") << QByteArray("  a b  ");
+        QTest::newRow("only spaces") << QByteArray("   ");
+        QTest::newRow("tab at the end") << QByteArray("x\t");
+        QTest::newRow("no-break space at the start") << QByteArray("\xA0y");
+        QTest::newRow("backslash at the end") << QByteArray("C:\\");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("28 bytes, spaces inside") << QByteArray("a                          b");
+    }
+    void dumpReadsBack()
+    {
+        QFETCH(QByteArray, name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("set.qir");
+        TProgList list;
+        makeDocument(list);
+        list.Progs(1)->SetHint(name);
+        list.SaveToFile(file);
+        const TRun r = run({"dump", file}, dir.path());
+        QCOMPARE(r.Code, 0);
+        const QString programs = QString::fromUtf8(r.Out).section(u'\n', 10);
+        const TClipRead pasted = ClipFromText(programs);
+        QVERIFY2(pasted.Clip, qPrintable(pasted.Error));
+        QCOMPARE(pasted.Clip->Progs.size(), size_t(2));
+        QCOMPARE(pasted.Clip->Progs[1].Hint, name);
+        QVERIFY(*pasted.Clip == ProgsClip(list, 0, list.Count()));
+    }
+
+    void version()
+    {
+        QTemporaryDir dir;
+        const TRun r = run({"--version"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Err, QByteArray());
+        QCOMPARE(r.Out, QByteArray("qirtool (QIR!Prog) " QIR_VERSION "\n"));
+        const TRun extra = run({"--version", "x"}, dir.path());
+        QCOMPARE(extra.Code, 2);
+        QCOMPARE(extra.Out, QByteArray());
+        QCOMPARE(QString::fromUtf8(extra.Err), QStringLiteral("qirtool: Неизвестный параметр: x\nqirtool: Справка: qirtool --help\n"));
+        QVERIFY(run({"--help"}, dir.path()).Out.contains("Версия: qirtool --version\n"));
+    }
+
     void dump()
     {
         QTemporaryDir dir;
