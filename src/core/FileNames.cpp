@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "FileNames.h"
 
+#include "Strings.h"
+
+#include <QDateTime>
 #include <QFile>
-#include <QStringDecoder>
+#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -135,3 +139,53 @@ bool OpenForReading(QFile &File, const QString &Name)
     File.setFileName(Name);
     return File.open(QIODevice::ReadOnly);
 }
+
+#ifdef Q_OS_UNIX
+
+std::optional<TFileIdentity> FileIdentity(const QString &Name)
+{
+    struct stat st {};
+    if (::stat(FileNameBytes(Name).constData(), &st) != 0)
+        return std::nullopt;
+    return TFileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                         qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+}
+
+QString NotRegularFileKind(const QString &Name)
+{
+    struct stat st {};
+    if (::stat(FileNameBytes(Name).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISFIFO(st.st_mode))
+        return Str::NodeFifo;
+    if (S_ISCHR(st.st_mode))
+        return Str::NodeCharDevice;
+    if (S_ISBLK(st.st_mode))
+        return Str::NodeBlockDevice;
+    if (S_ISSOCK(st.st_mode))
+        return Str::NodeSocket;
+    if (S_ISDIR(st.st_mode))
+        return Str::NodeFolder;
+    return Str::NodeOther;
+}
+
+#else
+
+// No inode here: the size and the time tell a change.
+std::optional<TFileIdentity> FileIdentity(const QString &Name)
+{
+    const QFileInfo info(Name);
+    if (!info.exists())
+        return std::nullopt;
+    return TFileIdentity{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
+}
+
+QString NotRegularFileKind(const QString &Name)
+{
+    const QFileInfo info(Name);
+    if (!info.exists() || info.isFile())
+        return QString();
+    return info.isDir() ? Str::NodeFolder : Str::NodeOther;
+}
+
+#endif

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QFile;
 
 // The name of these bytes: UTF-8 where they are, one escape per other byte.
@@ -25,3 +27,19 @@ QString ShownFileName(const QByteArray &Bytes);
 // Opens Name for reading, escapes and all; false with File's error set as
 // QFile sets it.
 bool OpenForReading(QFile &File, const QString &Name);
+
+// What tells one state of a file from another: which file it is (device
+// and inode) and what it holds (size, modification time in nanoseconds).
+struct TFileIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    qint64 Size = 0;
+    qint64 ModifiedNs = 0;
+    bool operator==(const TFileIdentity &) const = default;
+};
+// The identity of the file Name names, its links followed; nothing when
+// there is no such file.
+std::optional<TFileIdentity> FileIdentity(const QString &Name);
+// What Name is, in words, when it is there and not a regular file (a FIFO,
+// a device, a folder); empty otherwise. Never blocks: nothing is opened.
+QString NotRegularFileKind(const QString &Name);

@@ -11,6 +11,7 @@
 
 #include "Ansi.h"
 #include "Errors.h"
+#include "FileNames.h"
 #include "Format.h"
 #include "Strings.h"
 
@@ -564,8 +565,8 @@ std::optional<TImportedSet> ReadHeaderText(const QByteArray &Bytes, QString &Why
 
 bool TProgList::ImportHeader(const QString &FileName, const TWarningHandler &Warn)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenForReading(file, FileName))
         throw EFileError(Format(Str::FileOpenError, {FileName}));
     const QByteArray data = file.read(MaxSize + 1);
     if (file.error() != QFileDevice::NoError)
