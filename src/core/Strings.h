@@ -94,6 +94,8 @@ inline const QString ImportNoLengths = QStringLiteral("не найден мас�
 inline const QString ImportNoSteps = QStringLiteral("не найден массив шагов программ \"{ ... }\" после массива длин");
 inline const QString ImportBadLength = QStringLiteral("неверная длина программы в массиве длин: \"%s\"");
 inline const QString ImportBadStep = QStringLiteral("неверный шаг в массиве шагов: \"%s\"");
+inline const QString ImportTrigraphSplice = QStringLiteral(
+    "строка кончается триграфом \"?\?/\", который одни компиляторы читают как перенос строки, а другие нет");
 inline const QString ImportNoProgs = QStringLiteral("в массиве длин нет ни одной программы");
 inline const QString ImportTooManyProgs = QStringLiteral("в массиве длин больше 255 программ");
 inline const QString ImportStepsMismatch =
