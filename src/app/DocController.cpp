@@ -131,7 +131,14 @@ bool TDocController::FileDoSave()
             return false;
         }
     }
-    FDoc.Save(FDoc.FileName());
+    try {
+        FDoc.Save(FDoc.FileName());
+    } catch (...) {
+        // A failed rewrite in place may have touched the file (put back,
+        // or a copy kept): that is this editor's doing, not another's.
+        RememberFile();
+        throw;
+    }
     RememberFile();
     return true;
 }
