@@ -495,20 +495,25 @@ bool CopyXattrs(const QByteArray &From, int To)
 bool CopyXattrs(const QByteArray &, int) { return true; }
 #endif
 
-// Gives the new file what the old one is besides its bytes: owner, group,
-// extended attributes and the full mode. The mode comes last, since a
-// change of owner clears setuid and setgid, and is checked: the system
-// drops setgid silently for a group the user is not in.
-bool KeepAttributes(int Fd, const TTarget &Old)
+// Gives the new file the old one's owner, group and extended attributes,
+// before its bytes are written.
+bool KeepOwnerAndXattrs(int Fd, const TTarget &Old)
 {
     struct stat now {};
     if (::fstat(Fd, &now) != 0)
         return false;
     if ((now.st_uid != Old.St.st_uid || now.st_gid != Old.St.st_gid) && ::fchown(Fd, Old.St.st_uid, Old.St.st_gid) != 0)
         return false;
-    if (!CopyXattrs(Old.Path, Fd))
-        return false;
+    return CopyXattrs(Old.Path, Fd);
+}
+
+// And its full mode, once the bytes are written: a change of owner, and a
+// write by a user, clear setuid and setgid. Checked, since the system drops
+// setgid silently for a group the user is not in.
+bool KeepMode(int Fd, const TTarget &Old)
+{
     const mode_t mode = Old.St.st_mode & 07777;
+    struct stat now {};
     if (::fchmod(Fd, mode) != 0 || ::fstat(Fd, &now) != 0)
         return false;
     return now.st_uid == Old.St.st_uid && now.st_gid == Old.St.st_gid && (now.st_mode & 07777) == mode;
@@ -542,20 +547,25 @@ void SaveOnPosix(const QString &FileName, const QByteArray &Data, const TSaveErr
             // A folder that allows no new file can still hold a writable file.
             if (!target.Exists)
                 throw Failure(Texts.CreateError, FileName, Errno().Reason);
-        } else if (!target.Exists || KeepAttributes(temp.File().Fd(), target)) {
-            // The sync before the rename makes sure the name never points
-            // at blocks that a power cut would lose.
+        } else if (!target.Exists || KeepOwnerAndXattrs(temp.File().Fd(), target)) {
             qint64 written = 0;
-            if (!temp.File().WriteFromStart(Data, written) || !temp.File().Sync())
+            if (!temp.File().WriteFromStart(Data, written))
                 throw Failure(Texts.WriteError, FileName, Errno().Reason);
-            if (::rename(temp.Path().constData(), target.Path.constData()) != 0)
-                throw Failure(Texts.WriteError, FileName, Errno().Reason);
-            temp.Release();
-            // The new name is on disk once its folder is: until then a power
-            // cut could bring back the old file, and the save is not done.
-            if (const std::optional<TStepError> error = SyncFolder(FileNameFromBytes(folder)))
-                throw Failure(Texts.WriteError, FileName, error->Reason);
-            return;
+            if (!target.Exists || KeepMode(temp.File().Fd(), target)) {
+                // The sync before the rename makes sure the name never
+                // points at blocks that a power cut would lose.
+                if (!temp.File().Sync())
+                    throw Failure(Texts.WriteError, FileName, Errno().Reason);
+                if (::rename(temp.Path().constData(), target.Path.constData()) != 0)
+                    throw Failure(Texts.WriteError, FileName, Errno().Reason);
+                temp.Release();
+                // The new name is on disk once its folder is: until then a
+                // power cut could bring back the old file, and the save is
+                // not done.
+                if (const std::optional<TStepError> error = SyncFolder(FileNameFromBytes(folder)))
+                    throw Failure(Texts.WriteError, FileName, error->Reason);
+                return;
+            }
         }
     }
     RewriteInPlace(FileName, FileNameFromBytes(target.Path), Data, Texts);

@@ -153,7 +153,8 @@ private slots:
         QVERIFY(FExpected.size() > 2000);
     }
 
-    // One row per kind of target. "target" is the name given to -o (in the
+    // One row per kind of target (setuid apart from setgid: a user's write
+    // clears it). "target" is the name given to -o (in the
     // row's own folder "t"), "real" the file that holds the bytes; owner,
     // group and mode are the real file's after the save; -1: not checked.
     void targets_data()
@@ -173,6 +174,8 @@ private slots:
         QTest::newRow("regular") << "regular" << 0 << "new" << 0 << 0 << 0640 << 1 << "file" << 0 << none;
         QTest::newRow("group-shared, setgid") << "shared" << int(Nobody) << "new" << int(Nobody) << int(Users) << 02664
                                               << 1 << "file" << 0 << none;
+        QTest::newRow("setuid, saved by its owner") << "setuid" << int(Nobody) << "new" << int(Nobody) << int(Nobody)
+                                                    << 04755 << 1 << "file" << 0 << none;
         QTest::newRow("another user's, saved by root")
             << "foreign" << 0 << "new" << int(Nobody) << int(Nobody) << 0600 << 1 << "file" << 0 << none;
         QTest::newRow("hard-linked") << "hardlink" << 0 << "new" << 0 << 0 << 0644 << 2 << "file" << 0 << none;
@@ -229,6 +232,9 @@ private slots:
             // nobody's folder, whose new files would get nobody's group.
             QCOMPARE(chown(qPrintable(t), Nobody, Nobody), 0);
             QVERIFY(makeOld(target, 02664, Nobody, Users));
+        } else if (kind == u"setuid") {
+            QCOMPARE(chown(qPrintable(t), Nobody, Nobody), 0);
+            QVERIFY(makeOld(target, 04755, Nobody, Nobody));
         } else if (kind == u"foreign") {
             QVERIFY(makeOld(target, 0600, Nobody, Nobody));
         } else if (kind == u"hardlink") {
