@@ -11,8 +11,16 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <csignal>
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), FDialogs(&TQtDialogs::Instance())
 {
+#ifdef SIGXFSZ
+    // Past a file size limit a save's write fails with EFBIG and is
+    // reported like a full disk, instead of the signal ending the editor,
+    // and every unsaved edit with it, in the middle of a rewrite.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The icon of every window, the one the menu entry and the About box show too.
     // Only the frame's sizes: the X server is sent every size the icon holds,
     // for each window, and 128 and 256 pixels made that 725 KB before the

@@ -3,6 +3,7 @@
 
 #include "Strings.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -85,6 +86,17 @@ std::unique_ptr<QMessageBox> TQtDialogs::CreateQuestionBox(QWidget *Owner, const
     return box;
 }
 
+std::unique_ptr<QMessageBox> TQtDialogs::CreateChoiceBox(QWidget *Owner, const QString &Text, const QString &YesText,
+                                                         const QString &NoText)
+{
+    auto box = CreateQuestionBox(Owner, Text);
+    box->button(QMessageBox::Yes)->setText(YesText);
+    box->button(QMessageBox::No)->setText(NoText);
+    // Enter alone must not overwrite another program's changes.
+    box->setDefaultButton(QMessageBox::Cancel);
+    return box;
+}
+
 std::unique_ptr<QMessageBox> TQtDialogs::CreateMessageBox(QWidget *Owner, const QString &Text, bool IsError)
 {
     return std::make_unique<QMessageBox>(IsError ? QMessageBox::Critical : QMessageBox::Warning, Str::AppTitle,
@@ -121,6 +133,17 @@ std::unique_ptr<QFileDialog> TQtDialogs::CreateFileDialog(QWidget *Owner, const 
 TAnswer TQtDialogs::Question(QWidget *Owner, const QString &Text)
 {
     auto box = CreateQuestionBox(Owner, Text);
+    box->exec();
+    if (box->clickedButton() == box->button(QMessageBox::Yes))
+        return TAnswer::Yes;
+    if (box->clickedButton() == box->button(QMessageBox::No))
+        return TAnswer::No;
+    return TAnswer::Cancel;
+}
+
+TAnswer TQtDialogs::Choice(QWidget *Owner, const QString &Text, const QString &YesText, const QString &NoText)
+{
+    auto box = CreateChoiceBox(Owner, Text, YesText, NoText);
     box->exec();
     if (box->clickedButton() == box->button(QMessageBox::Yes))
         return TAnswer::Yes;

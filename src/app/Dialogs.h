@@ -30,6 +30,15 @@ public:
     virtual ~TDialogs() = default;
     // Yes/No/Cancel with a question icon; closing the box counts as Cancel.
     virtual TAnswer Question(QWidget *Owner, const QString &Text) = 0;
+    // Yes/No/Cancel with its own texts for Yes and No (overwrite, save as),
+    // Cancel the default; closing the box counts as Cancel. Without texts
+    // of its own it is the plain question.
+    virtual TAnswer Choice(QWidget *Owner, const QString &Text, const QString &YesText, const QString &NoText)
+    {
+        Q_UNUSED(YesText);
+        Q_UNUSED(NoText);
+        return Question(Owner, Text);
+    }
     // A refused command or a rejected file: warning icon, OK.
     virtual void Warning(QWidget *Owner, const QString &Text) = 0;
     // The default error box: error icon, OK.
@@ -42,6 +51,7 @@ public:
 class TQtDialogs : public TDialogs {
 public:
     TAnswer Question(QWidget *Owner, const QString &Text) override;
+    TAnswer Choice(QWidget *Owner, const QString &Text, const QString &YesText, const QString &NoText) override;
     void Warning(QWidget *Owner, const QString &Text) override;
     void Error(QWidget *Owner, const QString &Text) override;
     std::optional<QString> FileName(QWidget *Owner, const TFileDialogRequest &Request) override;
@@ -50,6 +60,8 @@ public:
 
     // The configured, not yet shown dialogs (also for inspection by tests).
     static std::unique_ptr<QMessageBox> CreateQuestionBox(QWidget *Owner, const QString &Text);
+    static std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *Owner, const QString &Text, const QString &YesText,
+                                                        const QString &NoText);
     static std::unique_ptr<QMessageBox> CreateMessageBox(QWidget *Owner, const QString &Text, bool IsError);
     static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
 };

@@ -32,8 +32,11 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
 
 bool StartsWithSignature(const QString &FileName)
 {
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == "!QIR";
+    // Only a regular file is read here: a FIFO would block.
+    if (!NotRegularFileKind(FileName).isEmpty())
+        return false;
+    QFile file;
+    return OpenForReading(file, FileName) && file.read(4) == "!QIR";
 }
 
 // A header rather than a program-set file: by its name, unless it starts
@@ -73,6 +76,21 @@ void TDocController::FileDoNew()
         return;
     FDoc.NewDocument(QDate::currentDate()); // the grids follow its Reset
     FDoc.SetFileName(Str::Untitled);
+    RememberFile();
+}
+
+bool TDocController::RefuseNotRegular(const QString &AFileName)
+{
+    const QString kind = NotRegularFileKind(AFileName);
+    if (kind.isEmpty())
+        return false;
+    FDialogs.Warning(FOwner, Format(Str::OpenNotRegularFile, {ShownPath(AFileName), kind}));
+    return true;
+}
+
+void TDocController::RememberFile()
+{
+    FFileIdentity = FDoc.FileName() == Str::Untitled ? std::nullopt : FileIdentity(FDoc.FileName());
 }
 
 void TDocController::FileDoOpen()
@@ -88,8 +106,11 @@ void TDocController::FileDoOpen()
 void TDocController::FileDoLoad(const QString &AFileName)
 {
     emit CommitEdits();
+    if (RefuseNotRegular(AFileName))
+        return;
     if (!FDoc.Load(AFileName, [this](const QString &Message) { FDialogs.Warning(FOwner, Message); }))
         FileDoNew();
+    RememberFile();
 }
 
 bool TDocController::FileDoSave()
@@ -97,7 +118,29 @@ bool TDocController::FileDoSave()
     emit CommitEdits();
     if (FDoc.FileName() == Str::Untitled)
         return FileDoSaveAs();
-    FDoc.Save(FDoc.FileName());
+    // Another program (or another editor) changed the file since it was
+    // read or written here: its changes are not overwritten unasked.
+    const std::optional<TFileIdentity> now = FileIdentity(FDoc.FileName());
+    if (FFileIdentity && now && *now != *FFileIdentity) {
+        switch (FDialogs.Choice(FOwner, Format(Str::FileChangedQuestion, {ShownPath(FDoc.FileName())}), Str::FileChangedOverwrite,
+                                Str::FileChangedSaveAs)) {
+        case TAnswer::Yes:
+            break;
+        case TAnswer::No:
+            return FileDoSaveAs();
+        case TAnswer::Cancel:
+            return false;
+        }
+    }
+    try {
+        FDoc.Save(FDoc.FileName());
+    } catch (...) {
+        // A failed rewrite in place may have touched the file (put back,
+        // or a copy kept): that is this editor's doing, not another's.
+        RememberFile();
+        throw;
+    }
+    RememberFile();
     return true;
 }
 
@@ -112,6 +155,7 @@ bool TDocController::FileDoSaveAs()
     // The document takes the new name only once it has been written there,
     // so a failed write leaves name, caption and modified mark as they were.
     FDoc.Save(*name);
+    RememberFile();
     return true;
 }
 
@@ -143,8 +187,12 @@ void TDocController::FileDoOpenFile(const QString &AFileName)
 void TDocController::FileDoImport(const QString &AFileName)
 {
     emit CommitEdits();
-    if (FDoc.Import(AFileName, [this](const QString &Message) { FDialogs.Warning(FOwner, Message); }))
+    if (RefuseNotRegular(AFileName))
+        return;
+    if (FDoc.Import(AFileName, [this](const QString &Message) { FDialogs.Warning(FOwner, Message); })) {
         FDoc.SetFileName(Str::Untitled);
+        RememberFile();
+    }
 }
 
 void TDocController::OpenAtStart(const QStringList &Arguments)

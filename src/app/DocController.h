@@ -5,9 +5,16 @@
 // outside (the command line, a drop), which loads a program-set file or
 // imports a header this program generated. Questions and file choices go
 // through TDialogs; the window shows the name and the mark by following
-// the document's signals.
+// the document's signals. A name that is not a regular file (a FIFO, a
+// device) is refused before it is opened, which could block the window.
+// The file's identity is kept when it is opened or saved; Save asks before
+// it overwrites a file that another program changed since.
+
+#include "FileNames.h"
 
 #include <QObject>
+
+#include <optional>
 
 class QMimeData;
 class QWidget;
@@ -53,6 +60,12 @@ signals:
     void CommitEdits();
 
 private:
+    bool RefuseNotRegular(const QString &AFileName);
+    // The document's file as it was last read or written here; nothing
+    // for an untitled document.
+    void RememberFile();
+
+    std::optional<TFileIdentity> FFileIdentity;
     TProgDocument &FDoc;
     TDialogs &FDialogs;
     QWidget *FOwner;

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "UfrmMain.h"
 
+#include "FileNames.h"
 #include "Strings.h"
 
 int main(int argc, char *argv[])
@@ -14,6 +15,15 @@ int main(int argc, char *argv[])
     frmMain.show();
     // A file given on the command line (by the file manager, say) opens
     // once the window stands, so that any message has it as its owner.
-    frmMain.OpenAtStart(QApplication::arguments().mid(1));
+    // By the bytes given: a name in any encoding is the file's own name
+    // (Qt's own reading would turn its stray bytes into another name).
+    QStringList arguments;
+#ifdef Q_OS_UNIX
+    for (int i = 1; i < argc; ++i)
+        arguments << FileNameFromBytes(QByteArray(argv[i]));
+#else
+    arguments = QApplication::arguments().mid(1);
+#endif
+    frmMain.OpenAtStart(arguments);
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "Progs.h"
 
 #include "Errors.h"
+#include "FileNames.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "Strings.h"
@@ -81,8 +82,8 @@ void TProgList::SaveToFile(const QString &FileName)
 
 bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &Warn)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenForReading(file, FileName))
         throw EFileError(Message(Str::FileOpenError, FileName));
     // Nothing beyond the largest possible file is ever needed.
     const QByteArray data = file.read(MaxFileSize);

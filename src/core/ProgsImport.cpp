@@ -11,6 +11,7 @@
 
 #include "Ansi.h"
 #include "Errors.h"
+#include "FileNames.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "Strings.h"
@@ -81,6 +82,43 @@ QString DecodeHeader(const QByteArray &Bytes)
             return text;
     }
     return FromAnsi(Bytes);
+}
+
+// The text as the C compiler reads it, after its second phase: a backslash
+// at the end of a line (spaces and tabs may follow it, as compilers allow
+// with a warning) joins the next line to it, so that a comment ending in
+// one takes the next line in too. The trigraph "??/" means a backslash to
+// a compiler that reads trigraphs (C99) and nothing to others (C++17, GNU
+// C): one at a line's end makes a header that compilers read differently,
+// and Ambiguous tells of it.
+QString SpliceLines(const QString &Text, bool &Ambiguous)
+{
+    Ambiguous = false;
+    if (!Text.contains(u'\\') && !Text.contains(u"?\?/"))
+        return Text;
+    QString out;
+    out.reserve(Text.size());
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        const bool backslash = c == u'\\';
+        const bool trigraph = c == u'?' && i + 2 < n && Text[i + 1] == u'?' && Text[i + 2] == u'/';
+        if (backslash || trigraph) {
+            qsizetype k = i + (backslash ? 1 : 3);
+            while (k < n && (Text[k] == u' ' || Text[k] == u'\t' || Text[k] == u'\f' || Text[k] == u'\v'))
+                ++k;
+            if (k < n && (Text[k] == u'\n' || Text[k] == u'\r')) {
+                if (trigraph) {
+                    Ambiguous = true;
+                } else {
+                    i = k + (Text[k] == u'\r' && k + 1 < n && Text[k + 1] == u'\n' ? 1 : 0);
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 // The decoded text, whose lines are known by where they start: a line is
@@ -282,7 +320,7 @@ struct TBody {
 class THeaderReader {
 public:
     explicit THeaderReader(const QByteArray &Bytes)
-        : FText(DecodeHeader(Bytes)), FCreatedBy(Format(Str::GenCreatedBy, {Str::AppTitle})),
+        : FText(SpliceLines(DecodeHeader(Bytes), FAmbiguousSplice)), FCreatedBy(Format(Str::GenCreatedBy, {Str::AppTitle})),
           FMark(WithoutSpaces(FCreatedBy))
     {
         const QString maxProgPrefix = WithoutSpaces(Format(Str::GenMaxProg, {qint64(0)}).chopped(1));
@@ -328,6 +366,10 @@ public:
 
     std::optional<TImportedSet> Read(QString &Why)
     {
+        if (FAmbiguousSplice) {
+            Why = Str::ImportTrigraphSplice;
+            return std::nullopt;
+        }
         // The header and footer lines are the user's and may repeat the
         // created-by line; the first few are tried. The first whose
         // "#define MAX_PROG" agrees with what was read wins, else the first
@@ -544,6 +586,7 @@ private:
         return set;
     }
 
+    bool FAmbiguousSplice = false; // set before FText is made from the bytes
     THeaderText FText;
     QString FCreatedBy;
     QString FMark;
@@ -565,8 +608,8 @@ std::optional<TImportedSet> ReadHeaderText(const QByteArray &Bytes, QString &Why
 
 bool TProgList::ImportHeader(const QString &FileName, const TWarningHandler &Warn)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenForReading(file, FileName))
         throw EFileError(Format(Str::FileOpenError, {ShownPath(FileName)}));
     const QByteArray data = file.read(MaxSize + 1);
     if (file.error() != QFileDevice::NoError)

@@ -2,6 +2,7 @@
 #include "SaveFile.h"
 
 #include "Errors.h"
+#include "FileNames.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "Strings.h"
@@ -16,6 +17,9 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <QRandomGenerator>
+
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +29,20 @@
 #include <io.h>
 #include <windows.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
 
 namespace {
 
 EFileError Failure(const QString &Template, const QString &FileName, const QString &Reason)
 {
-    return EFileError(Format(Template, {ShownPath(FileName), Reason}));
+    QString text = Format(Template, {ShownPath(FileName), Reason});
+    // A template that names the file only still tells a file size limit:
+    // it calls for another remedy than a full disk.
+    if (Reason == qt_error_string(EFBIG) && !text.contains(Reason))
+        text = Format(Str::FileErrorWithReason, {text, Reason});
+    return EFileError(text);
 }
 
 // What a step of a save reports when it fails: the system's reason.
@@ -55,10 +67,11 @@ public:
             ::close(FFd);
     }
 
-    bool Open(const QString &Name, int Flags)
+    bool Open(const QString &Name, int Flags) { return Open(FileNameBytes(Name), Flags); }
+    bool Open(const QByteArray &Path, int Flags, mode_t Mode = 0666)
     {
         do
-            FFd = ::open(QFile::encodeName(Name).constData(), Flags | O_CLOEXEC, 0666);
+            FFd = ::open(Path.constData(), Flags | O_CLOEXEC, Mode);
         while (FFd < 0 && errno == EINTR);
         return FFd >= 0;
     }
@@ -155,27 +168,17 @@ private:
 // After a file was created or renamed in Folder, its entry is on disk only
 // once the folder itself is synced. File systems that cannot sync a folder
 // say EINVAL (or EBADF for a folder opened read-only); for them there is
-// nothing more to do.
+// nothing more to do. Nor for a folder that may be written but not read
+// (mode 0333): it cannot be opened to sync it, and the file in it is saved.
 std::optional<TStepError> SyncFolder(const QString &Folder)
 {
     TRawFile dir;
     if (!dir.Open(Folder, O_RDONLY | O_DIRECTORY))
-        return Errno();
+        return errno == EACCES || errno == EPERM ? std::nullopt : std::optional(Errno());
     if (!dir.Sync() && errno != EINVAL && errno != EBADF && errno != ENOTSUP)
         return Errno();
     return std::nullopt;
 }
-
-bool SyncHandle(int Fd)
-{
-    int r;
-    do
-        r = ::fsync(Fd);
-    while (r != 0 && errno == EINTR);
-    return r == 0;
-}
-
-TStepError SyncError() { return Errno(); }
 
 #else
 
@@ -263,7 +266,6 @@ TStepError SyncError() { return {qt_error_string(int(GetLastError()))}; }
 #endif
 
 #ifdef Q_OS_UNIX
-using TNewFile = QSaveFile;
 TStepError FileError(const TRawFile &) { return Errno(); }
 constexpr int ReadWrite = O_RDWR;
 constexpr int CreateNew = O_WRONLY | O_CREAT | O_EXCL;
@@ -400,9 +402,13 @@ std::optional<QString> KeepCopy(const QString &FileName, const QByteArray &Bytes
         folders << documents;
     folders << QDir::homePath();
     const QString suffix = target.suffix().isEmpty() ? QString() : u'.' + target.suffix();
+    // The copy's name must fit where the file's own did (255 bytes).
+    QString base = target.completeBaseName();
+    while (!base.isEmpty() && FileNameBytes(base + suffix).size() > 200)
+        base.chop(1);
     for (const QString &folder : folders) {
         for (int n = 1; n <= 20; ++n) {
-            const QString name = QDir(folder).filePath(target.completeBaseName() + QStringLiteral(".backup")
+            const QString name = QDir(folder).filePath(base + QStringLiteral(".backup")
                                                        + (n > 1 ? u'-' + QString::number(n) : QString()) + suffix);
             TFile copy;
             if (!copy.Open(name, CreateNew)) {
@@ -424,11 +430,13 @@ std::optional<QString> KeepCopy(const QString &FileName, const QByteArray &Bytes
 // The new length is reserved before the first old byte is touched; a
 // failure after that puts the old bytes back and checks that they are
 // back. Where even that fails, a copy of them is kept and named.
+// FileName is the name the user gave, for the messages; Path the one that
+// really holds the file (the end of its symbolic links).
 template <class TFile>
-void RewriteInPlace(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts)
+void RewriteInPlace(const QString &FileName, const QString &Path, const QByteArray &Data, const TSaveErrorTexts &Texts)
 {
     TFile file;
-    if (!file.Open(FileName, ReadWrite))
+    if (!file.Open(Path, ReadWrite))
         throw Failure(Texts.CreateError, FileName, FileError(file).Reason);
     const std::optional<QByteArray> old = file.ReadAll();
     if (!old)
@@ -453,10 +461,262 @@ void RewriteInPlace(const QString &FileName, const QByteArray &Data, const TSave
         if (Restore(file, *old, written))
             throw Failure(Texts.WriteError, FileName, error->Reason);
     }
-    if (const std::optional<QString> copy = KeepCopy<TFile>(FileName, *old))
+    if (const std::optional<QString> copy = KeepCopy<TFile>(Path, *old))
         throw EFileError(Format(Str::FileRestoreFailed, {ShownPath(FileName), error->Reason, *copy}));
     throw EFileError(Format(Str::FileRestoreNoCopy, {ShownPath(FileName), error->Reason}));
 }
+
+
+#ifdef Q_OS_UNIX
+
+// What a name ends at once its symbolic links are followed: the path that
+// really holds the file, and the file's status if there is one.
+struct TTarget {
+    QByteArray Path;
+    bool Exists = false;
+    struct stat St {};
+};
+
+QByteArray FolderOf(const QByteArray &Path)
+{
+    const qsizetype slash = Path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : Path.left(slash);
+}
+
+QString NodeKind(mode_t Mode)
+{
+    if (S_ISBLK(Mode))
+        return Str::NodeBlockDevice;
+    if (S_ISCHR(Mode))
+        return Str::NodeCharDevice;
+    if (S_ISFIFO(Mode))
+        return Str::NodeFifo;
+    if (S_ISSOCK(Mode))
+        return Str::NodeSocket;
+    if (S_ISDIR(Mode))
+        return Str::NodeFolder;
+    return Str::NodeOther;
+}
+
+// Follows the links one by one, so that a link to a name not yet there
+// (a new file) is followed too; as many as the system itself follows.
+TTarget ResolveTarget(const QString &FileName, const TSaveErrorTexts &Texts)
+{
+    TTarget t;
+    t.Path = FileNameBytes(FileName);
+    for (int hops = 0; hops <= 40; ++hops) {
+        if (::lstat(t.Path.constData(), &t.St) != 0) {
+            if (errno == ENOENT)
+                return t;
+            if (errno == ELOOP) // a link among the folders of the name
+                throw EFileError(Format(Str::SaveLinkLoop, {ShownPath(FileName), qt_error_string(ELOOP)}));
+            throw Failure(Texts.CreateError, FileName, Errno().Reason);
+        }
+        if (!S_ISLNK(t.St.st_mode)) {
+            t.Exists = true;
+            return t;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(t.Path.constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            throw Failure(Texts.CreateError, FileName, Errno().Reason);
+        link.truncate(n);
+        t.Path = link.startsWith('/') ? link : FolderOf(t.Path) + '/' + link;
+    }
+    throw EFileError(Format(Str::SaveLinkLoop, {ShownPath(FileName), qt_error_string(ELOOP)}));
+}
+
+// A FIFO or a character device takes the bytes as they come, as cp writes
+// to one: it is never replaced by a regular file.
+void WriteThrough(const QString &FileName, const TTarget &Target, const QByteArray &Data, const TSaveErrorTexts &Texts)
+{
+    TRawFile node;
+    if (!node.Open(Target.Path, O_WRONLY))
+        throw Failure(Texts.CreateError, FileName, Errno().Reason);
+    for (qsizetype done = 0; done < Data.size();) {
+        const ssize_t n = ::write(node.Fd(), Data.constData() + done, size_t(Data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            throw Failure(Texts.WriteError, FileName, Errno().Reason);
+        }
+        done += n;
+    }
+    // A pipe or a terminal has nothing to sync; a device with a cache does.
+    if (!node.Sync() && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+        throw Failure(Texts.WriteError, FileName, Errno().Reason);
+}
+
+// The new file beside the old one, removed unless it was put in place.
+// Its name is short, whatever the file's, so that any name the file
+// system takes can be saved over, and says whose it is.
+class TTempFile {
+public:
+    TTempFile() = default;
+    TTempFile(const TTempFile &) = delete;
+    TTempFile &operator=(const TTempFile &) = delete;
+    ~TTempFile()
+    {
+        if (!FPath.isEmpty())
+            ::unlink(FPath.constData());
+    }
+
+    bool Create(const QByteArray &Folder, mode_t Mode)
+    {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = Folder + "/.qirprog-";
+            for (int i = 0; i < 6; ++i)
+                name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+            name += ".tmp";
+            if (FFile.Open(name, O_WRONLY | O_CREAT | O_EXCL, Mode)) {
+                FPath = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    TRawFile &File() { return FFile; }
+    const QByteArray &Path() const { return FPath; }
+    void Release() { FPath.clear(); }
+
+private:
+    TRawFile FFile;
+    QByteArray FPath;
+};
+
+#ifdef Q_OS_LINUX
+// The names of a file's extended attributes (its ACL among them, as
+// system.posix_acl_access); nothing when the file system has none.
+std::optional<QList<QByteArray>> XattrNames(const QByteArray &Path, int Fd)
+{
+    for (;;) {
+        const ssize_t size = Fd >= 0 ? ::flistxattr(Fd, nullptr, 0) : ::listxattr(Path.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+        QByteArray list(size, Qt::Uninitialized);
+        const ssize_t got = size == 0 ? 0
+                            : Fd >= 0 ? ::flistxattr(Fd, list.data(), size_t(size))
+                                      : ::listxattr(Path.constData(), list.data(), size_t(size));
+        if (got < 0 && errno == ERANGE)
+            continue; // grew in between
+        if (got < 0)
+            return std::nullopt;
+        list.truncate(got);
+        QList<QByteArray> names = list.split('\0');
+        names.removeAll(QByteArray());
+        return names;
+    }
+}
+
+// Gives the new file the old one's extended attributes, and only those
+// (a folder's default ACL may have given it one of its own).
+bool CopyXattrs(const QByteArray &From, int To)
+{
+    const std::optional<QList<QByteArray>> names = XattrNames(From, -1);
+    const std::optional<QList<QByteArray>> own = XattrNames(QByteArray(), To);
+    if (!names || !own)
+        return false;
+    for (const QByteArray &name : *own)
+        if (!names->contains(name) && ::fremovexattr(To, name.constData()) != 0)
+            return false;
+    for (const QByteArray &name : *names) {
+        const ssize_t size = ::getxattr(From.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return false;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t got = size == 0 ? 0 : ::getxattr(From.constData(), name.constData(), value.data(), size_t(size));
+        if (got != size || ::fsetxattr(To, name.constData(), value.constData(), size_t(size), 0) != 0)
+            return false;
+    }
+    return true;
+}
+#else
+// No call to list them here: only owner, group and mode are carried over.
+bool CopyXattrs(const QByteArray &, int) { return true; }
+#endif
+
+// Gives the new file the old one's owner, group and extended attributes,
+// before its bytes are written.
+bool KeepOwnerAndXattrs(int Fd, const TTarget &Old)
+{
+    struct stat now {};
+    if (::fstat(Fd, &now) != 0)
+        return false;
+    if ((now.st_uid != Old.St.st_uid || now.st_gid != Old.St.st_gid) && ::fchown(Fd, Old.St.st_uid, Old.St.st_gid) != 0)
+        return false;
+    return CopyXattrs(Old.Path, Fd);
+}
+
+// And its full mode, once the bytes are written: a change of owner, and a
+// write by a user, clear setuid and setgid. Checked, since the system drops
+// setgid silently for a group the user is not in.
+bool KeepMode(int Fd, const TTarget &Old)
+{
+    const mode_t mode = Old.St.st_mode & 07777;
+    struct stat now {};
+    if (::fchmod(Fd, mode) != 0 || ::fstat(Fd, &now) != 0)
+        return false;
+    return now.st_uid == Old.St.st_uid && now.st_gid == Old.St.st_gid && (now.st_mode & 07777) == mode;
+}
+
+// The save rule, in order:
+// - a FIFO or character device is written through; any other node that is
+//   not a regular file is refused, and a loop of links is an error;
+// - a regular file with one link gets a new file beside it, made to carry
+//   its owner, group, mode, ACL and extended attributes, written, synced,
+//   renamed over it, and the folder it really lives in synced;
+// - where any of that cannot be kept (not permitted), where the file has
+//   more than one link, or where the folder takes no new file, the file is
+//   rewritten in place, guarded (reserve, write, sync, else restore or a
+//   named copy);
+// - a new file is made as a new file (the same rename, with the usual mode).
+void SaveOnPosix(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts)
+{
+    const TTarget target = ResolveTarget(FileName, Texts);
+    if (target.Exists && !S_ISREG(target.St.st_mode)) {
+        if (S_ISFIFO(target.St.st_mode) || S_ISCHR(target.St.st_mode))
+            return WriteThrough(FileName, target, Data, Texts);
+        if (S_ISDIR(target.St.st_mode))
+            throw Failure(Texts.CreateError, FileName, qt_error_string(EISDIR));
+        throw EFileError(Format(Str::SaveNotRegularFile, {ShownPath(FileName), NodeKind(target.St.st_mode)}));
+    }
+    const QByteArray folder = FolderOf(target.Path);
+    if (!target.Exists || target.St.st_nlink == 1) {
+        TTempFile temp;
+        if (!temp.Create(folder, target.Exists ? 0600 : 0666)) {
+            // A folder that allows no new file can still hold a writable file.
+            if (!target.Exists)
+                throw Failure(Texts.CreateError, FileName, Errno().Reason);
+        } else if (!target.Exists || KeepOwnerAndXattrs(temp.File().Fd(), target)) {
+            qint64 written = 0;
+            if (!temp.File().WriteFromStart(Data, written))
+                throw Failure(Texts.WriteError, FileName, Errno().Reason);
+            if (!target.Exists || KeepMode(temp.File().Fd(), target)) {
+                // The sync before the rename makes sure the name never
+                // points at blocks that a power cut would lose.
+                if (!temp.File().Sync())
+                    throw Failure(Texts.WriteError, FileName, Errno().Reason);
+                if (::rename(temp.Path().constData(), target.Path.constData()) != 0)
+                    throw Failure(Texts.WriteError, FileName, Errno().Reason);
+                temp.Release();
+                // The new name is on disk once its folder is: until then a
+                // power cut could bring back the old file, and the save is
+                // not done.
+                if (const std::optional<TStepError> error = SyncFolder(FileNameFromBytes(folder)))
+                    throw Failure(Texts.WriteError, FileName, error->Reason);
+                return;
+            }
+        }
+    }
+    RewriteInPlace<TRawFile>(FileName, FileNameFromBytes(target.Path), Data, Texts);
+}
+
+#endif
 
 } // namespace
 
@@ -479,6 +739,9 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSav
     if (FileName.isEmpty())
         throw Failure(Texts.CreateError, FileName, qt_error_string(ENOENT));
 
+#ifdef Q_OS_UNIX
+    SaveOnPosix(FileName, Data, Texts);
+#else
     TNewFile file(FileName);
     if (file.open(QIODevice::WriteOnly)) {
         // The explicit flush matters: commit() does not notice a flush that
@@ -506,12 +769,13 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSav
     const QFileInfo target(FileName);
     if (!target.isFile() || !target.isWritable())
         throw Failure(Texts.CreateError, FileName, file.errorString());
-    RewriteInPlace<TRawFile>(FileName, Data, Texts);
+    RewriteInPlace<TRawFile>(FileName, FileName, Data, Texts);
+#endif
 }
 
 void RewriteInPlacePortable(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts)
 {
-    RewriteInPlace<TPortableFile>(FileName, Data, Texts);
+    RewriteInPlace<TPortableFile>(FileName, FileName, Data, Texts);
 }
 
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data)

@@ -38,6 +38,33 @@ inline const QString FileRestoreFailed = QStringLiteral(
 inline const QString FileRestoreNoCopy = QStringLiteral(
     "Ошибка записи файла %s (%s). Прежнее содержимое файла восстановить не удалось, и сохранить его копию тоже не удалось");
 
+// A save's error whose template names the file only, with the system's
+// reason where it calls for its own remedy (a file size limit).
+inline const QString FileErrorWithReason = QStringLiteral("%s (%s)");
+// A save to a name that is not a regular file, a FIFO or a character
+// device: the file and what it is.
+inline const QString SaveNotRegularFile =
+    QStringLiteral("Файл %s не сохранен: это не обычный файл, а %s, и заменять его нельзя");
+inline const QString SaveLinkLoop =
+    QStringLiteral("Файл %s не сохранен: символические ссылки на него образуют петлю (%s)");
+// What a node that is not a regular file is.
+inline const QString NodeBlockDevice = QStringLiteral("блочное устройство");
+inline const QString NodeCharDevice = QStringLiteral("символьное устройство");
+inline const QString NodeFifo = QStringLiteral("именованный канал");
+inline const QString NodeSocket = QStringLiteral("сокет");
+inline const QString NodeFolder = QStringLiteral("папка");
+inline const QString NodeOther = QStringLiteral("особый файл");
+// Opening in the editor a name that is not a regular file: it would block
+// (a FIFO) or read without end (a device).
+inline const QString OpenNotRegularFile =
+    QStringLiteral("Файл %s не открыт: это не обычный файл, а %s");
+// Save over a file that another program changed since it was opened or saved.
+inline const QString FileChangedQuestion = QStringLiteral(
+    "Файл \"%s\" изменен на диске другой программой после того, как был открыт или сохранен. "
+    "Перезаписать его?");
+inline const QString FileChangedOverwrite = QStringLiteral("Перезаписать");
+inline const QString FileChangedSaveAs = QStringLiteral("Сохранить как...");
+
 // The default error box, for an error that carries no message of its own.
 inline const QString UnknownError = QStringLiteral("Неизвестная ошибка");
 
@@ -67,6 +94,8 @@ inline const QString ImportNoLengths = QStringLiteral("не найден мас�
 inline const QString ImportNoSteps = QStringLiteral("не найден массив шагов программ \"{ ... }\" после массива длин");
 inline const QString ImportBadLength = QStringLiteral("неверная длина программы в массиве длин: \"%s\"");
 inline const QString ImportBadStep = QStringLiteral("неверный шаг в массиве шагов: \"%s\"");
+inline const QString ImportTrigraphSplice = QStringLiteral(
+    "строка кончается триграфом \"?\?/\", который одни компиляторы читают как перенос строки, а другие нет");
 inline const QString ImportNoProgs = QStringLiteral("в массиве длин нет ни одной программы");
 inline const QString ImportTooManyProgs = QStringLiteral("в массиве длин больше 255 программ");
 inline const QString ImportStepsMismatch =
@@ -365,6 +394,10 @@ inline const QString ToolOptionTwice = QStringLiteral("Параметр %s ук�
 inline const QString ToolWrongArgCount = QStringLiteral("Неверное число файлов для команды %s");
 inline const QString ToolHelpArgs = QStringLiteral("Команде help указывается не больше одной команды");
 inline const QString ToolSameFile = QStringLiteral("Файл %s указан и для чтения, и для записи");
+// A name whose bytes are not UTF-8: read as text it would name another file.
+inline const QString ToolNameNotUtf8 = QStringLiteral(
+    "Имя %s содержит байты, которых нет в кодировке имен файлов (UTF-8); под другим именем файл не читается и не "
+    "записывается");
 inline const QString ToolFileExists = QStringLiteral("Файл %s уже существует");
 inline const QString ToolStdoutError = QStringLiteral("Ошибка записи в стандартный вывод");
 inline const QString ToolOutOfMemory = QStringLiteral("Недостаточно памяти");

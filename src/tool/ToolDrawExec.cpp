@@ -15,6 +15,11 @@
 #include <QProcess>
 
 #include <cerrno>
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -53,6 +58,16 @@ int RunDraw(const TToolArgs &Args)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
+#ifdef Q_OS_LINUX
+    // The helper ends with this program: killed, qirtool must not leave it
+    // writing the output a moment later. The parent may have died before
+    // the call, and the helper is then already an orphan.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
+    });
+#endif
     process.start(helper, args);
     if (!process.waitForStarted(-1)) {
         // The system's own words where it gave them; a missing file is the

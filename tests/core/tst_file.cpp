@@ -4,8 +4,10 @@
 
 #include "Ansi.h"
 #include "Errors.h"
+#include "Format.h"
 #include "Progs.h"
 #include "ProgBlockBytes.h"
+#include "Strings.h"
 #include "TestSets.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -370,7 +373,9 @@ private slots:
                     list.SaveToFile(name);
                     _exit(11);
                 } catch (const EFileError &e) {
-                    _exit(e.message() == expected && list.FileName().isEmpty() ? 0 : 12);
+                    // The limit is told in the system's words.
+                    const QString tooLarge = Format(Str::FileErrorWithReason, {expected, qt_error_string(EFBIG)});
+                    _exit(e.message() == tooLarge && list.FileName().isEmpty() ? 0 : 12);
                 } catch (...) {
                     _exit(13);
                 }

@@ -103,14 +103,19 @@ int LimitFileSize(rlim_t Bytes)
     return setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Saves through Writer; 0 when it raised that writer's write error.
+// Saves through Writer under a file size limit; 0 when it raised that
+// writer's write error with the system's words for the limit.
 int SaveFails(const QString &Writer, TProgList &List, const QString &Name)
 {
     try {
         Save(Writer, List, Name);
         return 11;
     } catch (const EFileError &e) {
-        return IsWritersMessage(Writer, Name, false, e.message()) ? 0 : 12;
+        const QString tooLarge = qt_error_string(EFBIG);
+        if (Writer == u"qir" || Writer == u"h")
+            return e.message() == Format(Str::FileErrorWithReason, {Format(Str::FileWriteError, {Name}), tooLarge}) ? 0
+                                                                                                                    : 12;
+        return IsWritersMessage(Writer, Name, false, e.message()) && e.message().endsWith(tooLarge) ? 0 : 12;
     }
 }
 

@@ -3,11 +3,14 @@
 // compiled by gcc (C99, trigraphs on) and g++ (C++17) into a host program,
 // and by avr-gcc into a firmware for the atmega328p that runs in simavr and
 // prints both arrays over its UART. What each prints must be the model.
+// A hand-edited header is imported as the compilers read it.
 
 #include "Ansi.h"
 #include "FirmwareDocuments.h"
 #include "FirmwareHarness.h"
+#include "Format.h"
 #include "Progs.h"
+#include "Strings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,6 +58,74 @@ private slots:
         QVERIFY(writeHeader(list, dir.path()));
 
         checkHost(list, dir.path(), compiler, flags);
+    }
+
+    // A comment line that ends in a backslash (spaces may follow it) takes
+    // the next line into the comment: the compilers drop the line of steps
+    // after it, and the import must read the set they read. A trigraph
+    // "??/" there is read so by C99 only, and the import refuses it.
+    void importReadsAsCompiled_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QByteArray>("ending");
+        for (const auto &[name, ending] : {std::pair{"backslash", QByteArray("\\")}, {"backslash, spaces", "\\ \t "}}) {
+            QTest::addRow("%s, gcc c99", name) << "gcc" << QStringList{"-std=c99", "-Wno-comment"} << ending;
+            QTest::addRow("%s, g++ c++17", name)
+                << "g++" << QStringList{"-std=c++17", "-x", "c++", "-Wno-comment"} << ending;
+        }
+    }
+    void importReadsAsCompiled()
+    {
+        QFETCH(QString, compiler);
+        QFETCH(QStringList, flags);
+        QFETCH(QByteArray, ending);
+        TProgList list;
+        builder(QStringLiteral("two programs"))(list);
+        QStringList items;
+        list.GenSrc(items);
+        QByteArray bytes = HeaderFileBytes(items);
+        // After the first program's line of steps: the edited comment, and
+        // steps that only a reader without splicing would see.
+        const qsizetype steps = bytes.indexOf("progSteps");
+        const qsizetype firstLine = bytes.indexOf("\r\n", bytes.indexOf("0x", steps));
+        QVERIFY(steps > 0 && firstLine > 0);
+        bytes.insert(firstLine + 2, "  // note" + ending + "\r\n  0x55, 0x66, 0x77,\r\n");
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("qir_prog.h"));
+        {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        TProgList imported;
+        QStringList warnings;
+        QVERIFY(imported.ImportHeader(name, [&](const QString &W) { warnings << W; }));
+        QCOMPARE(warnings, QStringList());
+        QCOMPARE(imported.Count(), list.Count());
+        for (int k = 0; k < list.Count(); ++k)
+            QCOMPARE(imported.Progs(k)->StepBytes(), list.Progs(k)->StepBytes());
+        checkHost(imported, dir.path(), compiler, flags);
+    }
+
+    void importRefusesTrigraphSplice()
+    {
+        TProgList list;
+        builder(QStringLiteral("two programs"))(list);
+        QStringList items;
+        list.GenSrc(items);
+        QByteArray bytes = HeaderFileBytes(items);
+        const qsizetype firstLine = bytes.indexOf("\r\n", bytes.indexOf("0x", bytes.indexOf("progSteps")));
+        bytes.insert(firstLine + 2, "  // note ?\?/\r\n  0x55,\r\n");
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("qir_prog.h"));
+        {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        TProgList imported;
+        QStringList warnings;
+        QVERIFY(!imported.ImportHeader(name, [&](const QString &W) { warnings << W; }));
+        QCOMPARE(warnings, QStringList{Format(Str::ImportError, {name, Str::ImportTrigraphSplice})});
     }
 
     void avrFirmware_data()

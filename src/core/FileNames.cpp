@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "FileNames.h"
+
+#include "Strings.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xDC00; // U+DC80..U+DCFF for the bytes 0x80..0xFF
+
+bool IsEscape(QChar C) { return C.unicode() >= 0xDC80 && C.unicode() <= 0xDCFF; }
+
+// The length of the valid UTF-8 sequence at Bytes[At], or 0.
+int Utf8Length(const QByteArray &Bytes, qsizetype At)
+{
+    const auto b = [&](qsizetype i) { return uint8_t(Bytes[i]); };
+    const uint8_t c = b(At);
+    if (c < 0x80)
+        return 1;
+    int n = 0;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (Bytes.size() - At < n)
+        return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((b(At + i) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b(At + i) & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+bool IsFaithfulName(const QByteArray &Bytes)
+{
+    for (qsizetype i = 0; i < Bytes.size();) {
+        const int n = Utf8Length(Bytes, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+QString FileNameFromBytes(const QByteArray &Bytes)
+{
+    if (IsFaithfulName(Bytes))
+        return QString::fromUtf8(Bytes);
+    QString out;
+    for (qsizetype i = 0; i < Bytes.size();) {
+        const int n = Utf8Length(Bytes, i);
+        if (n == 0) {
+            out += QChar(char16_t(EscapeBase + uint8_t(Bytes[i])));
+            ++i;
+        } else {
+            out += QString::fromUtf8(Bytes.constData() + i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+QByteArray FileNameBytes(const QString &Name)
+{
+    bool escaped = false;
+    for (QChar c : Name)
+        escaped = escaped || IsEscape(c);
+    if (!escaped)
+        return QFile::encodeName(Name);
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= Name.size(); ++i) {
+        if (i == Name.size() || IsEscape(Name[i])) {
+            out += Name.mid(from, i - from).toUtf8();
+            if (i < Name.size())
+                out += char(Name[i].unicode() - EscapeBase);
+            from = i + 1;
+        }
+    }
+    return out;
+}
+
+QString ShownFileName(const QByteArray &Bytes)
+{
+    QString out;
+    for (qsizetype i = 0; i < Bytes.size();) {
+        const int n = Utf8Length(Bytes, i);
+        if (n == 0) {
+            out += QString::asprintf("\\x%02X", unsigned(uint8_t(Bytes[i])));
+            ++i;
+        } else {
+            out += QString::fromUtf8(Bytes.constData() + i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+bool OpenForReading(QFile &File, const QString &Name)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray bytes = FileNameBytes(Name);
+    if (bytes != QFile::encodeName(Name)) {
+        int fd;
+        do
+            fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return false; // never the lossy name, which may be another file
+        File.setFileName(Name);
+        return File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    }
+#endif
+    File.setFileName(Name);
+    return File.open(QIODevice::ReadOnly);
+}
+
+#ifdef Q_OS_UNIX
+
+std::optional<TFileIdentity> FileIdentity(const QString &Name)
+{
+    struct stat st {};
+    if (::stat(FileNameBytes(Name).constData(), &st) != 0)
+        return std::nullopt;
+    return TFileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                         qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+}
+
+QString NotRegularFileKind(const QString &Name)
+{
+    struct stat st {};
+    if (::stat(FileNameBytes(Name).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISFIFO(st.st_mode))
+        return Str::NodeFifo;
+    if (S_ISCHR(st.st_mode))
+        return Str::NodeCharDevice;
+    if (S_ISBLK(st.st_mode))
+        return Str::NodeBlockDevice;
+    if (S_ISSOCK(st.st_mode))
+        return Str::NodeSocket;
+    if (S_ISDIR(st.st_mode))
+        return Str::NodeFolder;
+    return Str::NodeOther;
+}
+
+#else
+
+// No inode here: the size and the time tell a change.
+std::optional<TFileIdentity> FileIdentity(const QString &Name)
+{
+    const QFileInfo info(Name);
+    if (!info.exists())
+        return std::nullopt;
+    return TFileIdentity{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
+}
+
+QString NotRegularFileKind(const QString &Name)
+{
+    const QFileInfo info(Name);
+    if (!info.exists() || info.isFile())
+        return QString();
+    return info.isDir() ? Str::NodeFolder : Str::NodeOther;
+}
+
+#endif

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+// File names as the system spells them. A POSIX name is any bytes but '/'
+// and NUL; Qt reads names as UTF-8 and turns every other byte into U+FFFD,
+// which names another file. Here a byte that is not UTF-8 is kept as the
+// lone surrogate U+DC80 + (byte - 0x80), so that every name read from the
+// system or the command line goes back to the same bytes. Every program
+// path that touches the file system by a name that may hold such bytes
+// goes through FileNameBytes.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QFile;
+
+// The name of these bytes: UTF-8 where they are, one escape per other byte.
+QString FileNameFromBytes(const QByteArray &Bytes);
+// The bytes of a name: the inverse of FileNameFromBytes; for a name without
+// escapes, its UTF-8 bytes (as QFile::encodeName).
+QByteArray FileNameBytes(const QString &Name);
+// True when Bytes are a name that Qt's own reading keeps (plain UTF-8).
+bool IsFaithfulName(const QByteArray &Bytes);
+// Bytes shown to a user: each byte that is not UTF-8 as \xHH.
+QString ShownFileName(const QByteArray &Bytes);
+// Opens Name for reading, escapes and all; false with File's error set as
+// QFile sets it.
+bool OpenForReading(QFile &File, const QString &Name);
+
+// What tells one state of a file from another: which file it is (device
+// and inode) and what it holds (size, modification time in nanoseconds).
+struct TFileIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    qint64 Size = 0;
+    qint64 ModifiedNs = 0;
+    bool operator==(const TFileIdentity &) const = default;
+};
+// The identity of the file Name names, its links followed; nothing when
+// there is no such file.
+std::optional<TFileIdentity> FileIdentity(const QString &Name);
+// What Name is, in words, when it is there and not a regular file (a FIFO,
+// a device, a folder); empty otherwise. Never blocks: nothing is opened.
+QString NotRegularFileKind(const QString &Name);
