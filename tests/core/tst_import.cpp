@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "Format.h"
 #include "Progs.h"
+#include "ShownPath.h"
 #include "Strings.h"
 
 #include <QFile>
@@ -367,7 +368,7 @@ private slots:
         QStringList warnings;
         const auto warn = [&](const QString &m) { warnings << m; };
         QVERIFY(!list.ImportHeader(bad, warn));
-        QCOMPARE(warnings, QStringList{Format(Str::ImportError, {bad, Format(Str::ImportNoLine,
+        QCOMPARE(warnings, QStringList{Format(Str::ImportError, {ShownPath(bad), Format(Str::ImportNoLine,
                                                                              {Format(Str::GenCreatedBy, {Str::AppTitle})})})});
         QCOMPARE(setOf(list), before);
         QCOMPARE(list.FileName(), saved);

@@ -23,6 +23,9 @@ TRun run(const QStringList &args, const QString &dir, const QString &stdoutFile 
     return Run(QStringLiteral(QIRTOOL_PATH), args, dir, stdoutFile);
 }
 
+// A path as the tool shows it: with the system's separators.
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
 QByteArray msg(const QString &text)
 {
     return (QStringLiteral("qirtool: ") + text + u'\n').toUtf8();
@@ -226,7 +229,7 @@ private slots:
         QVERIFY(WriteBytes(name, "my work"));
         const TRun r = run({"new", name}, dir.path());
         QCOMPARE(r.Code, 2);
-        QCOMPARE(r.Err, msg(QStringLiteral("Файл %1 уже существует").arg(name)));
+        QCOMPARE(r.Err, msg(QStringLiteral("Файл %1 уже существует").arg(shown(name))));
         QCOMPARE(FileBytes(name), QByteArray("my work"));
     }
 
@@ -236,7 +239,7 @@ private slots:
         const QString name = dir.filePath("no/folder/x.qir");
         const TRun r = run({"new", name}, dir.path());
         QCOMPARE(r.Code, 2);
-        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка создания файла ") + name));
+        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка создания файла ") + shown(name)));
     }
 
     // The bytes "Сохранить код" writes right after a generation.
@@ -321,7 +324,7 @@ private slots:
         const TRun r = run(args, dir.path(), stdoutFile);
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, QByteArray());
-        QCOMPARE(r.Err, msg(QString(error).replace("%in", in).replace("%out", out)));
+        QCOMPARE(r.Err, msg(QString(error).replace("%in", shown(in)).replace("%out", shown(out))));
         QCOMPARE(FileBytes(old), QByteArray("old header"));
         QCOMPARE(FileBytes(in), inBytes);
     }
@@ -354,7 +357,7 @@ private slots:
         const TRun r = run({"check", name}, dir.path());
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, QByteArray());
-        QCOMPARE(r.Err, error.isEmpty() ? QByteArray() : msg(error.arg(name)));
+        QCOMPARE(r.Err, error.isEmpty() ? QByteArray() : msg(error.arg(shown(name))));
     }
 
     // Names with spaces, tabs or backslashes at their ends, dumped and read
@@ -463,7 +466,7 @@ private slots:
         r = run({"dump", name}, dir.path());
         QCOMPARE(r.Code, 1);
         QCOMPARE(r.Out, QByteArray());
-        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка 1 формата файла ") + name));
+        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка 1 формата файла ") + shown(name)));
     }
 };
 
