@@ -317,7 +317,7 @@ void TfrmMain::ConnectPlayback()
     });
 }
 
-void TfrmMain::btnPreviewClick() { ShowPreview(FDocument->OutputList(), FDialogs, this); }
+void TfrmMain::btnPreviewClick() { ShowPreview(FDocument->ProgList(), FDialogs, this); }
 
 void TfrmMain::btnAboutClick() { ShowAbout(); }
 
@@ -334,8 +334,10 @@ void TfrmMain::btnFileOptionsClick()
 void TfrmMain::btnGenerateClick()
 {
     FProgsCtl->CloseEditor();
-    if (!ShowGenSrcOptions(this, FDocument->OutputList()))
+    TSrcSettings settings = FDocument->ProgList().SrcSettings();
+    if (!ShowGenSrcOptions(this, settings))
         return;
+    FDocument->SetSrcSettings(settings);
     // A template that cannot be formatted still leaves the lines made
     // before it in the pane; the error then goes to the error box.
     QStringList lines;

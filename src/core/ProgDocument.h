@@ -65,10 +65,9 @@ public:
 
     // The set, for reading; it changes only through the edits below.
     const TProgList &ProgList() const { return *FProgList; }
-    // The generator's settings and the diagram's picture also live in the
-    // set; they belong to the run, not to the document, and no edit of
-    // the history touches them. For those two only.
-    TProgList &OutputList() { return *FProgList; }
+    // The generator's settings also live in the set; they belong to the
+    // run, not to the document, so setting them is no edit of the history.
+    void SetSrcSettings(const TSrcSettings &Value) { FProgList->SetSrcSettings(Value); }
     QUndoStack &UndoStack() { return FUndoStack; }
     bool Modified() const { return !FUndoStack.isClean(); }
     // Marks the document as changed (true), or its present state as the

@@ -301,6 +301,30 @@ private slots:
         QCOMPARE(doc.ProgList().Progs(1)->StepCount(), 99);
     }
 
+    // The generator's settings belong to the run: setting them is no edit,
+    // leaves the modified state as it is, and an undo keeps them.
+    void srcSettingsAreNoEdit()
+    {
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        const TSrcSettings settings{{"// top", ""}, {"// end"}, "int len[%d] =", "char s%d[%d] ="};
+        QVERIFY(doc.ProgList().SrcSettings() != settings);
+        doc.SetSrcSettings(settings);
+        QCOMPARE(doc.ProgList().SrcSettings(), settings);
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(!doc.Modified());
+
+        doc.CycleChannel(0, 0, 1);
+        const TSrcSettings other{{}, {}, "a[%d]", "b%d[%d]"};
+        doc.SetSrcSettings(other);
+        QCOMPARE(doc.UndoStack().count(), 1);
+        QVERIFY(doc.Modified());
+        doc.UndoStack().undo();
+        QVERIFY(!doc.Modified());
+        QCOMPARE(doc.ProgList().SrcSettings(), other);
+        QCOMPARE(doc.ProgList().SrcFilePrgLenDecl(), QStringLiteral("a[%d]"));
+    }
+
     // A name handed over unchanged marks the document but is no edit.
     void unchangedNameMarksOnly()
     {
