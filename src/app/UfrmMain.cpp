@@ -252,15 +252,12 @@ const QString &TfrmMain::FileName() const { return FDocument->FileName(); }
 
 void TfrmMain::SetModified(bool Value) { FDocument->SetModified(Value); }
 
-void TfrmMain::ShowFileName(const QString &AFileName) { FDocument->SetFileName(AFileName); }
 
 void TfrmMain::ShowDocumentName(const QString &AFileName)
 {
-    if (AFileName.isEmpty())
-        setWindowTitle(Str::AppTitle);
-    else
-        setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, QFileInfo(AFileName).fileName()}));
-    FPanel1->setText(ShownPath(AFileName));
+    const QString name = AFileName.isEmpty() ? Str::Untitled : QFileInfo(AFileName).fileName();
+    setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, name}));
+    FPanel1->setText(ShownDocumentName(AFileName));
 }
 
 void TfrmMain::DisplayHint(const QString &Hint)

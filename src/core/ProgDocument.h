@@ -74,8 +74,9 @@ public:
     // saved one (false); a change marked so cannot be undone to clean.
     void SetModified(bool Value);
 
-    const QString &FileName() const { return FFileName; }
-    void SetFileName(const QString &Value);
+    // The set's file: where it was opened from or last saved to, empty
+    // while the document has none (new or imported).
+    const QString &FileName() const { return FProgList->FileName(); }
 
     // Whole documents: each starts a fresh history.
     void NewDocument(const QDate &Today);
@@ -138,6 +139,7 @@ signals:
     // After an edit, its undo or its redo: where it happened, for the views to select.
     void ShowPosition(const TEditPlace &Place);
     void ModifiedChanged(bool Modified);
+    // After New, Open, import and every save.
     void FileNameChanged(const QString &FileName);
 
 private:
@@ -161,6 +163,5 @@ private:
     void Show(const TEditPlace &Place);
 
     std::unique_ptr<TProgList> FProgList;
-    QString FFileName;
     QUndoStack FUndoStack;
 };

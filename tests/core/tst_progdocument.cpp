@@ -325,6 +325,37 @@ private slots:
         QCOMPARE(doc.ProgList().SrcFilePrgLenDecl(), QStringLiteral("a[%d]"));
     }
 
+    // One file name: the set's. Empty while new or imported, the file's
+    // once opened or saved; each of them tells the views.
+    void oneFileName()
+    {
+        QTemporaryDir dir;
+        TProgDocument doc;
+        QSignalSpy named(&doc, &TProgDocument::FileNameChanged);
+        doc.NewDocument(QDate(2026, 12, 15));
+        QCOMPARE(doc.FileName(), QString());
+        const QString a = dir.filePath("a.qir");
+        doc.Save(a);
+        QCOMPARE(doc.FileName(), a);
+        QCOMPARE(&doc.FileName(), &doc.ProgList().FileName());
+        QFile header(dir.filePath("a.h"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write(doc.ProgList().GenSrcFileBytes());
+        header.close();
+        QVERIFY(doc.Import(header.fileName(), [](const QString &m) { QFAIL(qPrintable(m)); }));
+        QCOMPARE(doc.FileName(), QString());
+        QVERIFY(doc.Load(a, [](const QString &m) { QFAIL(qPrintable(m)); }));
+        QCOMPARE(doc.FileName(), a);
+        // A rejected file leaves the name as it was and tells nothing.
+        QVERIFY(!doc.Load(header.fileName(), {}));
+        QCOMPARE(doc.FileName(), a);
+        QCOMPARE(named.size(), 4);
+        QCOMPARE(named.at(0).at(0).toString(), QString());
+        QCOMPARE(named.at(1).at(0).toString(), a);
+        QCOMPARE(named.at(2).at(0).toString(), QString());
+        QCOMPARE(named.at(3).at(0).toString(), a);
+    }
+
     // A name handed over unchanged marks the document but is no edit.
     void unchangedNameMarksOnly()
     {
