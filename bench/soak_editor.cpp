@@ -368,7 +368,7 @@ private:
     void Save(bool As)
     {
         auto &dialogs = FEd.Dialogs;
-        const bool named = FEd.Form->FileName() != Str::Untitled;
+        const bool named = !FEd.Form->FileName().isEmpty();
         const bool asks = As || !named;
         if (FKind.isEmpty())
             Kind(As ? "save as" : "save");
@@ -411,7 +411,7 @@ private:
         QString savedTo;
         if (modified) {
             dialogs.Answers = {answer};
-            if (answer == TAnswer::Yes && FEd.Form->FileName() == Str::Untitled) {
+            if (answer == TAnswer::Yes && FEd.Form->FileName().isEmpty()) {
                 savedTo = NextFileName();
                 dialogs.Files << savedTo;
             } else if (answer == TAnswer::Yes)

@@ -26,7 +26,7 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     request.Kind = Kind;
     request.Filter = Str::QirFileFilter;
     request.DefaultSuffix = Str::QirDefaultExt;
-    request.Directory = FileName == Str::Untitled ? UntitledDialogFolder() : QString();
+    request.Directory = FileName.isEmpty() ? UntitledDialogFolder() : QString();
     return request;
 }
 
@@ -59,7 +59,7 @@ bool TDocController::CheckFileSave()
     emit CommitEdits();
     if (!FDoc.Modified())
         return true;
-    switch (FDialogs.Question(FOwner, Format(Str::SaveChangesQuestion, {ShownPath(FDoc.FileName())}))) {
+    switch (FDialogs.Question(FOwner, Format(Str::SaveChangesQuestion, {ShownDocumentName(FDoc.FileName())}))) {
     case TAnswer::Yes:
         return FileDoSave();
     case TAnswer::No:
@@ -75,7 +75,6 @@ void TDocController::FileDoNew()
     if (!CheckFileSave())
         return;
     FDoc.NewDocument(QDate::currentDate()); // the grids follow its Reset
-    FDoc.SetFileName(Str::Untitled);
     RememberFile();
 }
 
@@ -90,7 +89,7 @@ bool TDocController::RefuseNotRegular(const QString &AFileName)
 
 void TDocController::RememberFile()
 {
-    FFileIdentity = FDoc.FileName() == Str::Untitled ? std::nullopt : FileIdentity(FDoc.FileName());
+    FFileIdentity = FDoc.FileName().isEmpty() ? std::nullopt : FileIdentity(FDoc.FileName());
 }
 
 void TDocController::FileDoOpen()
@@ -98,7 +97,7 @@ void TDocController::FileDoOpen()
     if (!CheckFileSave())
         return;
     TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FDoc.FileName());
-    request.FileName = FDoc.FileName();
+    request.FileName = FDoc.FileName().isEmpty() ? Str::Untitled : FDoc.FileName();
     if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
         FileDoLoad(*name);
 }
@@ -116,7 +115,7 @@ void TDocController::FileDoLoad(const QString &AFileName)
 bool TDocController::FileDoSave()
 {
     emit CommitEdits();
-    if (FDoc.FileName() == Str::Untitled)
+    if (FDoc.FileName().isEmpty())
         return FileDoSaveAs();
     // Another program (or another editor) changed the file since it was
     // read or written here: its changes are not overwritten unasked.
@@ -148,7 +147,7 @@ bool TDocController::FileDoSaveAs()
 {
     emit CommitEdits();
     TFileDialogRequest request = QirFileRequest(TFileDialogKind::SaveAs, FDoc.FileName());
-    request.FileName = QFileInfo(FDoc.FileName()).fileName();
+    request.FileName = FDoc.FileName().isEmpty() ? Str::Untitled : QFileInfo(FDoc.FileName()).fileName();
     const std::optional<QString> name = FDialogs.FileName(FOwner, request);
     if (!name)
         return false;
@@ -166,7 +165,7 @@ void TDocController::FileDoSaveHeader(const QString &Text)
     request.Filter = Str::HeaderFileFilter;
     request.DefaultSuffix = Str::HeaderDefaultExt;
     request.Directory =
-        FDoc.FileName() == Str::Untitled ? UntitledDialogFolder() : QFileInfo(FDoc.FileName()).absolutePath();
+        FDoc.FileName().isEmpty() ? UntitledDialogFolder() : QFileInfo(FDoc.FileName()).absolutePath();
     request.FileName = Str::HeaderDefaultName;
     if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
         SaveBytesToFile(*name, SourceTextBytes(Text), RunTimeSaveErrorTexts());
@@ -189,10 +188,8 @@ void TDocController::FileDoImport(const QString &AFileName)
     emit CommitEdits();
     if (RefuseNotRegular(AFileName))
         return;
-    if (FDoc.Import(AFileName, [this](const QString &Message) { FDialogs.Warning(FOwner, Message); })) {
-        FDoc.SetFileName(Str::Untitled);
+    if (FDoc.Import(AFileName, [this](const QString &Message) { FDialogs.Warning(FOwner, Message); }))
         RememberFile();
-    }
 }
 
 void TDocController::OpenAtStart(const QStringList &Arguments)

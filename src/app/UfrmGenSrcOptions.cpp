@@ -28,29 +28,29 @@ void TfrmGenSrcOptions::LoadTexts()
     ui->btnCancel->setText(Str::BtnCancel);
 }
 
-void TfrmGenSrcOptions::LoadSettings(const TProgList &ProgList)
+void TfrmGenSrcOptions::LoadSettings(const TSrcSettings &Settings)
 {
-    SetMemoLines(*ui->memSrcFileHeader, ProgList.SrcFileHeader());
-    SetMemoLines(*ui->memSrcFileFooter, ProgList.SrcFileFooter());
-    ui->edSrcFilePrgLenDecl->setText(ProgList.SrcFilePrgLenDecl());
-    ui->edSrcFilePrgStpDecl->setText(ProgList.SrcFilePrgStpDecl());
+    SetMemoLines(*ui->memSrcFileHeader, Settings.FileHeader);
+    SetMemoLines(*ui->memSrcFileFooter, Settings.FileFooter);
+    ui->edSrcFilePrgLenDecl->setText(Settings.PrgLenDecl);
+    ui->edSrcFilePrgStpDecl->setText(Settings.PrgStpDecl);
 }
 
-void TfrmGenSrcOptions::StoreSettings(TProgList &ProgList) const
+void TfrmGenSrcOptions::StoreSettings(TSrcSettings &Settings) const
 {
-    ProgList.SetSrcFileHeader(MemoLines(*ui->memSrcFileHeader));
-    ProgList.SetSrcFileFooter(MemoLines(*ui->memSrcFileFooter));
-    ProgList.SetSrcFilePrgLenDecl(ui->edSrcFilePrgLenDecl->text());
-    ProgList.SetSrcFilePrgStpDecl(ui->edSrcFilePrgStpDecl->text());
+    Settings.FileHeader = MemoLines(*ui->memSrcFileHeader);
+    Settings.FileFooter = MemoLines(*ui->memSrcFileFooter);
+    Settings.PrgLenDecl = ui->edSrcFilePrgLenDecl->text();
+    Settings.PrgStpDecl = ui->edSrcFilePrgStpDecl->text();
 }
 
-bool ShowGenSrcOptions(QWidget *Owner, TProgList &ProgList)
+bool ShowGenSrcOptions(QWidget *Owner, TSrcSettings &Settings)
 {
     // Owned here and freed on every way out, an error included.
     TfrmGenSrcOptions frmGenSrcOptions(Owner);
-    frmGenSrcOptions.LoadSettings(ProgList);
+    frmGenSrcOptions.LoadSettings(Settings);
     if (frmGenSrcOptions.exec() != QDialog::Accepted)
         return false;
-    frmGenSrcOptions.StoreSettings(ProgList);
+    frmGenSrcOptions.StoreSettings(Settings);
     return true;
 }

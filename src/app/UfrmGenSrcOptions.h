@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class TProgList;
+struct TSrcSettings;
 namespace Ui {
 class TfrmGenSrcOptions;
 }
@@ -20,8 +20,8 @@ public:
     ~TfrmGenSrcOptions() override;
 
     // The four settings into the controls, and back.
-    void LoadSettings(const TProgList &ProgList);
-    void StoreSettings(TProgList &ProgList) const;
+    void LoadSettings(const TSrcSettings &Settings);
+    void StoreSettings(TSrcSettings &Settings) const;
 
 private:
     void LoadTexts();
@@ -29,6 +29,6 @@ private:
     std::unique_ptr<Ui::TfrmGenSrcOptions> ui;
 };
 
-// Runs the dialog for the set; true exactly when it was closed with OK, and
-// then the set holds the dialog's values, stored as they stand (no check).
-bool ShowGenSrcOptions(QWidget *Owner, TProgList &ProgList);
+// Runs the dialog for Settings; true exactly when it was closed with OK, and
+// then Settings holds the dialog's values, stored as they stand (no check).
+bool ShowGenSrcOptions(QWidget *Owner, TSrcSettings &Settings);

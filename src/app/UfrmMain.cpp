@@ -252,15 +252,12 @@ const QString &TfrmMain::FileName() const { return FDocument->FileName(); }
 
 void TfrmMain::SetModified(bool Value) { FDocument->SetModified(Value); }
 
-void TfrmMain::ShowFileName(const QString &AFileName) { FDocument->SetFileName(AFileName); }
 
 void TfrmMain::ShowDocumentName(const QString &AFileName)
 {
-    if (AFileName.isEmpty())
-        setWindowTitle(Str::AppTitle);
-    else
-        setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, QFileInfo(AFileName).fileName()}));
-    FPanel1->setText(ShownPath(AFileName));
+    const QString name = AFileName.isEmpty() ? Str::Untitled : QFileInfo(AFileName).fileName();
+    setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, name}));
+    FPanel1->setText(ShownDocumentName(AFileName));
 }
 
 void TfrmMain::DisplayHint(const QString &Hint)
@@ -317,7 +314,7 @@ void TfrmMain::ConnectPlayback()
     });
 }
 
-void TfrmMain::btnPreviewClick() { ShowPreview(FDocument->OutputList(), FDialogs, this); }
+void TfrmMain::btnPreviewClick() { ShowPreview(FDocument->ProgList(), FDialogs, this); }
 
 void TfrmMain::btnAboutClick() { ShowAbout(); }
 
@@ -334,8 +331,10 @@ void TfrmMain::btnFileOptionsClick()
 void TfrmMain::btnGenerateClick()
 {
     FProgsCtl->CloseEditor();
-    if (!ShowGenSrcOptions(this, FDocument->OutputList()))
+    TSrcSettings settings = FDocument->ProgList().SrcSettings();
+    if (!ShowGenSrcOptions(this, settings))
         return;
+    FDocument->SetSrcSettings(settings);
     // A template that cannot be formatted still leaves the lines made
     // before it in the pane; the error then goes to the error box.
     QStringList lines;

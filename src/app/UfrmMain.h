@@ -40,10 +40,9 @@ public:
     TProgDocument &Document() const { return *FDocument; }
     const TProgList *ProgList() const;
     bool Modified() const;
-    const QString &FileName() const;
+    const QString &FileName() const; // empty while the document has no file
 
     void SetModified(bool Value);
-    void ShowFileName(const QString &AFileName);
     void DisplayHint(const QString &Hint);
 
     // Opening a file from outside: a named file, and the command line's.

@@ -61,12 +61,12 @@ TfrmPreview::TfrmPreview(TDialogs &Dialogs, QWidget *Owner)
 
 TfrmPreview::~TfrmPreview() = default;
 
-void TfrmPreview::Prepare(TProgList &ProgList)
+void TfrmPreview::Prepare(const TProgList &ProgList)
 {
     FProgList = &ProgList;
     setWindowTitle(LiteralTitle(ShownPath(ProgList.FileName())));
-    ProgList.Draw(true);
-    const TEmfPicture &picture = ProgList.Picture();
+    ProgList.Draw(FPicture, true);
+    const TEmfPicture &picture = FPicture;
     ui->PaintBox1->resize(picture.Width(), picture.Height());
     // What lies right and below of the paint box's origin is what scrolls.
     ui->ScrollBox1Content->resize(std::max(0, picture.Width() - PaintBoxOffset),
@@ -88,7 +88,7 @@ void TfrmPreview::PaintBox1Paint()
         return;
     // The player skips what lies outside the part being repainted.
     QPainter canvas(ui->PaintBox1);
-    FProgList->Picture().Play(canvas);
+    FPicture.Play(canvas);
 }
 
 void TfrmPreview::PaintBox1ContextPopup(const QPoint &Pos)
@@ -114,7 +114,7 @@ void TfrmPreview::pmSaveAsClick()
     const std::optional<QString> chosen = FDialogs.FileName(this, request);
     if (!chosen)
         return;
-    SavePictureAs(FProgList->Picture(), *chosen);
+    SavePictureAs(FPicture, *chosen);
 }
 
 void TfrmPreview::pmPrintClick()
@@ -150,9 +150,9 @@ void TfrmPreview::PrintPages(QPrinter &Printer)
     const bool toPdfFile = !preview && Printer.outputFormat() == QPrinter::PdfFormat
                            && !Printer.outputFileName().isEmpty();
     if (toPdfFile)
-        SaveDiagramPages(FProgList->Picture(), shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
+        SaveDiagramPages(FPicture, shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
     else
-        PaintDiagramPages(Printer, FProgList->Picture(), shape, title, ranges);
+        PaintDiagramPages(Printer, FPicture, shape, title, ranges);
 }
 
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
@@ -170,7 +170,7 @@ QString SuggestedPrintFile(const QString &DocumentName)
 }
 #endif
 
-void ShowPreview(TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner)
+void ShowPreview(const TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner)
 {
     TfrmPreview form(Dialogs, Owner);
     form.Prepare(ProgList);

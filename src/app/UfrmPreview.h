@@ -3,6 +3,8 @@
 // The preview window: the step diagram of the program set in a scrolling
 // window, saved and printed from the picture's context menu.
 
+#include "EmfPicture.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -25,7 +27,9 @@ public:
 
     // What ShowPreview does before the window shows: the set, the caption
     // (its file name), a new framed recording and the paint box's size.
-    void Prepare(TProgList &ProgList);
+    void Prepare(const TProgList &ProgList);
+    // The recording the window shows, prints and saves.
+    const TEmfPicture &Picture() const { return FPicture; }
 
     void pmSaveAsClick();
     // Qt's print preview of the diagram on pages (DiagramPages.h), with
@@ -43,7 +47,8 @@ private:
     std::unique_ptr<Ui::TfrmPreview> ui;
     TDialogs &FDialogs;
     QMenu *PopupMenu1 = nullptr;
-    TProgList *FProgList = nullptr; // not owned
+    const TProgList *FProgList = nullptr; // not owned
+    TEmfPicture FPicture;
 };
 
 // The PDF file that printing suggests for the document DocumentName: where
@@ -54,4 +59,4 @@ QString SuggestedPrintFile(const QString &DocumentName);
 
 // Creates the preview of ProgList owned by Owner, shows it modally and
 // frees it when it closes, also when rendering fails.
-void ShowPreview(TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner);
+void ShowPreview(const TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner);

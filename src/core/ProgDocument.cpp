@@ -46,12 +46,6 @@ void TProgDocument::SetModified(bool Value)
         FUndoStack.resetClean();
 }
 
-void TProgDocument::SetFileName(const QString &Value)
-{
-    FFileName = Value;
-    emit FileNameChanged(FFileName);
-}
-
 void TProgDocument::StartHistory()
 {
     // clear() leaves an empty stack as it was, also one marked changed
@@ -90,13 +84,14 @@ void TProgDocument::NewDocument(const QDate &Today)
             return true;
         },
         {});
+    emit FileNameChanged(FileName());
 }
 
 bool TProgDocument::Load(const QString &AFileName, const TWarningHandler &Warn)
 {
     if (!ReplaceSet([&](const TWarningHandler &W) { return FProgList->LoadFromFile(AFileName, W); }, Warn))
         return false;
-    SetFileName(AFileName);
+    emit FileNameChanged(FileName());
     return true;
 }
 
@@ -105,13 +100,14 @@ bool TProgDocument::Import(const QString &AFileName, const TWarningHandler &Warn
     if (!ReplaceSet([&](const TWarningHandler &W) { return FProgList->ImportHeader(AFileName, W); }, Warn))
         return false;
     FUndoStack.resetClean();
+    emit FileNameChanged(FileName());
     return true;
 }
 
 void TProgDocument::Save(const QString &AFileName)
 {
     FProgList->SaveToFile(AFileName);
-    SetFileName(AFileName);
+    emit FileNameChanged(FileName());
     FUndoStack.setClean();
 }
 

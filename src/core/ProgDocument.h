@@ -65,18 +65,18 @@ public:
 
     // The set, for reading; it changes only through the edits below.
     const TProgList &ProgList() const { return *FProgList; }
-    // The generator's settings and the diagram's picture also live in the
-    // set; they belong to the run, not to the document, and no edit of
-    // the history touches them. For those two only.
-    TProgList &OutputList() { return *FProgList; }
+    // The generator's settings also live in the set; they belong to the
+    // run, not to the document, so setting them is no edit of the history.
+    void SetSrcSettings(const TSrcSettings &Value) { FProgList->SetSrcSettings(Value); }
     QUndoStack &UndoStack() { return FUndoStack; }
     bool Modified() const { return !FUndoStack.isClean(); }
     // Marks the document as changed (true), or its present state as the
     // saved one (false); a change marked so cannot be undone to clean.
     void SetModified(bool Value);
 
-    const QString &FileName() const { return FFileName; }
-    void SetFileName(const QString &Value);
+    // The set's file: where it was opened from or last saved to, empty
+    // while the document has none (new or imported).
+    const QString &FileName() const { return FProgList->FileName(); }
 
     // Whole documents: each starts a fresh history.
     void NewDocument(const QDate &Today);
@@ -139,6 +139,7 @@ signals:
     // After an edit, its undo or its redo: where it happened, for the views to select.
     void ShowPosition(const TEditPlace &Place);
     void ModifiedChanged(bool Modified);
+    // After New, Open, import and every save.
     void FileNameChanged(const QString &FileName);
 
 private:
@@ -162,6 +163,5 @@ private:
     void Show(const TEditPlace &Place);
 
     std::unique_ptr<TProgList> FProgList;
-    QString FFileName;
     QUndoStack FUndoStack;
 };

@@ -123,6 +123,16 @@ static_assert(offsetof(TProgSetHeader, EndMark) == 255);
 
 // ---------------------------------------------------------------- program set
 
+// The generator's settings: the header's first and last lines and the two
+// declaration templates.
+struct TSrcSettings {
+    QStringList FileHeader;
+    QStringList FileFooter;
+    QString PrgLenDecl;
+    QString PrgStpDecl;
+    bool operator==(const TSrcSettings &) const = default;
+};
+
 // Tells the user that a file was rejected; the core itself opens no window.
 using TWarningHandler = std::function<void(const QString &Message)>;
 
@@ -163,6 +173,9 @@ public:
     void SetSrcFilePrgLenDecl(const QString &Value) { FSrcFilePrgLenDecl = Value; }
     const QString &SrcFilePrgStpDecl() const { return FSrcFilePrgStpDecl; }
     void SetSrcFilePrgStpDecl(const QString &Value) { FSrcFilePrgStpDecl = Value; }
+    // The four at once, as the settings dialog edits them.
+    TSrcSettings SrcSettings() const;
+    void SetSrcSettings(const TSrcSettings &Value);
 
     // File reader and writer. Both raise EFileError when the file cannot be
     // opened, created or written. LoadFromFile returns false for a malformed
@@ -195,6 +208,8 @@ public:
     // one-unit black frame. Picture stays owned by the set.
     // Not virtual: out of the vtable, Qt Gui stays out of programs that never draw.
     void Draw(bool ToScreen);
+    // The same recording into a picture the caller owns; the set stays as it is.
+    void Draw(TEmfPicture &Into, bool ToScreen) const;
     const TEmfPicture &Picture() const { return FEMF; }
 
 private:

@@ -39,7 +39,9 @@ int TProgList::MmToPoints(double Mm) const
     return int(r);
 }
 
-void TProgList::Draw(bool ToScreen)
+void TProgList::Draw(bool ToScreen) { Draw(FEMF, ToScreen); }
+
+void TProgList::Draw(TEmfPicture &Picture, bool ToScreen) const
 {
     int M = 0;
     for (const auto &prog : FItems)
@@ -50,10 +52,10 @@ void TProgList::Draw(bool ToScreen)
     const int W = checkedMul(CW, checkedAdd(M, 2));
     const int H = checkedMul(RH, checkedAdd(N, 2));
 
-    FEMF.Clear();
-    FEMF.SetSize(W, H);
+    Picture.Clear();
+    Picture.SetSize(W, H);
     // The canvas finishes the recording when it goes, also after a failure.
-    TEmfCanvas Canvas(FEMF);
+    TEmfCanvas Canvas(Picture);
 
     Canvas.SetBrushColor(White);
     const QRect Background(0, 0, W, H);

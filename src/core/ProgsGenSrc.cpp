@@ -244,3 +244,16 @@ QByteArray SourceTextBytes(const QString &Text)
     crlf.replace(u'\n', QStringLiteral("\r\n"));
     return ToAnsi(crlf);
 }
+
+TSrcSettings TProgList::SrcSettings() const
+{
+    return {FSrcFileHeader, FSrcFileFooter, FSrcFilePrgLenDecl, FSrcFilePrgStpDecl};
+}
+
+void TProgList::SetSrcSettings(const TSrcSettings &Value)
+{
+    FSrcFileHeader = Value.FileHeader;
+    FSrcFileFooter = Value.FileFooter;
+    FSrcFilePrgLenDecl = Value.PrgLenDecl;
+    FSrcFilePrgStpDecl = Value.PrgStpDecl;
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ShownPath.h"
 
+#include "Strings.h"
+
 #include <QDir>
 
 namespace {
@@ -18,6 +20,11 @@ QString ShownPath(const QString &Path)
     if (Separator() == QDir::separator())
         return QDir::toNativeSeparators(Path);
     return QString(Path).replace(u'/', Separator());
+}
+
+QString ShownDocumentName(const QString &FileName)
+{
+    return FileName.isEmpty() ? Str::Untitled : ShownPath(FileName);
 }
 
 void SetShownPathSeparator(QChar Separator_) { Separator() = Separator_; }

@@ -10,6 +10,10 @@
 // inside the program.
 QString ShownPath(const QString &Path);
 
+// A document's file as the user sees it: "Без имени" while the document
+// has no file (an empty name), otherwise its ShownPath.
+QString ShownDocumentName(const QString &FileName);
+
 // The separator ShownPath puts in place of '/'; the system's own unless a
 // test on a '/' system sets another, to see that a place shows its path
 // through ShownPath.

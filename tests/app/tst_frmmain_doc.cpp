@@ -37,7 +37,7 @@ static void CheckUntitledNew(TEditor &Ed)
     QCOMPARE(Ed.Steps()->RowCount(), 9);
     QCOMPARE(TEditor::ShownRowCount(Ed.Progs()), 2);
     QCOMPARE(TEditor::ShownRowCount(Ed.Steps()), 9);
-    QCOMPARE(Ed.Form->FileName(), Str::Untitled);
+    QCOMPARE(Ed.Form->FileName(), QString());
     QCOMPARE(Ed.Form->windowTitle(), Caption(Str::Untitled));
     QCOMPARE(Ed.Panel(0), QString());
     QCOMPARE(Ed.Panel(1), Str::Untitled);
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(ed.Dialogs.AllUsed());
         QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileFormatError2, {bad}));
         // The second question is about the document that was open before.
-        QCOMPARE(ed.Dialogs.Calls[3].Text, Format(Str::SaveChangesQuestion, {name}));
+        QCOMPARE(ed.Dialogs.Calls[3].Text, Format(Str::SaveChangesQuestion, {name.isEmpty() ? Str::Untitled : name}));
         if (replaced) {
             CheckUntitledNew(ed);
         } else {
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "open", "error"}));
         QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileOpenError, {missing}));
         QCOMPARE(ed.Names(), QStringList({"Программа 2", "Программа 1"}));
-        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QCOMPARE(ed.Form->FileName(), QString());
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);
         QCOMPARE(ed.Progs()->RowCount(), 3);
@@ -332,7 +332,7 @@ private slots:
         // Name, caption, status bar and modified mark are as they were...
         QCOMPARE(ed.Form->FileName(), name);
         QCOMPARE(ed.Form->windowTitle(), caption);
-        QCOMPARE(ed.Panel(1), name);
+        QCOMPARE(ed.Panel(1), name.isEmpty() ? Str::Untitled : name);
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);
         // ...so a later Save goes where the window says.

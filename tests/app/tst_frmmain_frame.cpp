@@ -5,6 +5,7 @@
 #include "AppTest.h"
 
 #include "Errors.h"
+#include "ProgDocument.h"
 #include "Strings.h"
 
 #include <QFileDialog>
@@ -72,15 +73,23 @@ private slots:
         QCOMPARE(ed.Steps()->rowHeight(0), 19);
     }
 
+    // The document has one name, empty while it has no file; the window
+    // shows that as "Без имени", and a saved file by its name and path.
     void showFileName()
     {
         TEditor ed;
-        ed.Form->ShowFileName(QString());
-        QCOMPARE(ed.Form->windowTitle(), QStringLiteral("QIR!Prog"));
-        QCOMPARE(ed.Panel(1), QString());
-        ed.Form->ShowFileName(QStringLiteral("/tmp/sets/lights.qir"));
+        QCOMPARE(ed.Form->FileName(), QString());
+        QCOMPARE(ed.Form->windowTitle(), QStringLiteral("QIR!Prog - Без имени"));
+        QCOMPARE(ed.Panel(1), QStringLiteral("Без имени"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("lights.qir");
+        ed.Form->Document().Save(file);
+        QCOMPARE(ed.Form->FileName(), file);
         QCOMPARE(ed.Form->windowTitle(), QStringLiteral("QIR!Prog - lights.qir"));
-        QCOMPARE(ed.Panel(1), QStringLiteral("/tmp/sets/lights.qir"));
+        QCOMPARE(ed.Panel(1), file);
+        ed.Form->Document().NewDocument(QDate(2026, 12, 15));
+        QCOMPARE(ed.Form->FileName(), QString());
+        QCOMPARE(ed.Panel(1), QStringLiteral("Без имени"));
         ed.Form->SetModified(true);
         QCOMPARE(ed.Panel(0), QStringLiteral("Изменен"));
         ed.Form->SetModified(false);

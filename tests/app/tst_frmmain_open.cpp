@@ -101,12 +101,12 @@ private slots:
             QCOMPARE(ed.Dialogs.Calls[0].Text,
                      Format(name == bad ? Str::FileFormatError1 : Str::FileOpenError, {name}));
             QCOMPARE(ed.Names(), QStringList{"Программа 1"});
-            QCOMPARE(ed.Form->FileName(), Str::Untitled);
+            QCOMPARE(ed.Form->FileName(), QString());
             QVERIFY(!ed.Form->Modified());
         }
         TEditor ed;
         ed.Form->OpenAtStart({});
-        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QCOMPARE(ed.Form->FileName(), QString());
         QCOMPARE(ed.Dialogs.Kinds(), QStringList());
     }
 
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(Drop(ed.Form.get(), bad));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
         QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FileFormatError1, {bad}));
-        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QCOMPARE(ed.Form->FileName(), QString());
 
         QVERIFY(!Drop(ed.Form.get(), text));
         QVERIFY(!Drop(ed.Form.get(), dir.path()));
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"question"});
         QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
         QCOMPARE(ed.Form->ProgList()->Progs(1)->StepBytes(), std::vector<uint8_t>({0, 0, 0xC8}));
-        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QCOMPARE(ed.Form->FileName(), QString());
         QCOMPARE(ed.Form->windowTitle(), Caption(Str::Untitled));
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);

@@ -65,7 +65,7 @@ struct TPreview {
     TScriptedDialogs Dialogs;
     TfrmPreview Form{Dialogs, nullptr};
 
-    explicit TPreview(TProgList &List)
+    explicit TPreview(const TProgList &List)
     {
         static_cast<TApplication *>(qApp)->SetDialogs(&Dialogs);
         Form.Prepare(List);
@@ -136,9 +136,11 @@ private slots:
     {
         TEditor ed;
         QSize size;
+        int height = 0;
         const auto open = [&] { ed.Click("btnPreview"); };
         const auto inspect = [&](QWidget *w) {
             size = w->findChild<QWidget *>("PaintBox1")->size();
+            height = static_cast<TfrmPreview *>(w)->Picture().Height();
             QVERIFY(w->isModal());
             QCOMPARE(w->parentWidget(), ed.Form.get());
         };
@@ -147,7 +149,9 @@ private slots:
         ed.Click("btnInsProg");
         QVERIFY(WithModal(open, inspect));
         QCOMPARE(size, QSize(960, 72));
-        QCOMPARE(ed.Form->ProgList()->Picture().Height(), 72);
+        QCOMPARE(height, 72);
+        // The preview draws into its own picture, not into the document's set.
+        QVERIFY(ed.Form->ProgList()->Picture().Empty());
     }
 
     // The paint box sits at (-2, -2): the scroll box shows the picture from
@@ -158,7 +162,7 @@ private slots:
         FillSet(list, 40, 12);
         TPreview p(list);
         QCOMPARE(p.PaintBox()->pos(), QPoint(-2, -2));
-        const QImage played = PictureRaster::Played(list.Picture());
+        const QImage played = PictureRaster::Played(p.Form.Picture());
         const QImage shown = p.Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QSize visible = shown.size().boundedTo(played.size() - QSize(2, 2));
         QCOMPARE(shown.copy(QRect(QPoint(), visible)), played.copy(QRect(QPoint(2, 2), visible)));
@@ -439,8 +443,12 @@ private slots:
 
         const QString saved = FDir.filePath("from-preview");
         ed.Dialogs.Files << saved + ".emf";
+        QByteArray shown;
         QVERIFY(WithModal([&] { ed.Click("btnPreview"); },
-                          [&](QWidget *w) { static_cast<TfrmPreview *>(w)->pmSaveAsClick(); }));
+                          [&](QWidget *w) {
+                              static_cast<TfrmPreview *>(w)->pmSaveAsClick();
+                              shown = static_cast<TfrmPreview *>(w)->Picture().Bytes();
+                          }));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"saveas"});
 
         QProcess tool;
@@ -450,7 +458,7 @@ private slots:
         const QByteArray bytes = FileBytes(saved + ".emf");
         QVERIFY(bytes.size() > 1000);
         QCOMPARE(bytes, FileBytes(FDir.filePath("from-tool.emf")));
-        QCOMPARE(bytes, ed.Form->ProgList()->Picture().Bytes());
+        QCOMPARE(bytes, shown);
     }
 
     // SVG, PDF and PNG from the menu, read back by their own readers.
@@ -475,7 +483,7 @@ private slots:
                              : extension == u"pdf" ? PictureRaster::OfPdf(name, &error)
                                                    : PictureRaster::OfPng(name, &error);
         QVERIFY2(!image.isNull(), qPrintable(error));
-        const QStringList differences = PictureRaster::Compare(image, PictureRaster::Played(list.Picture()), list);
+        const QStringList differences = PictureRaster::Compare(image, PictureRaster::Played(p.Form.Picture()), list);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
     }
 
@@ -486,7 +494,7 @@ private slots:
         TProgList list;
         FillSet(list, 3, 3);
         TPreview p(list);
-        const QByteArray picture = list.Picture().Bytes();
+        const QByteArray picture = p.Form.Picture().Bytes();
         const QString name = FDir.filePath("no/such/folder/x.emf");
         p.Dialogs.Files << name;
         p.SaveAs();
@@ -494,7 +502,7 @@ private slots:
         const QString prefix = Format(Str::PictureFileError, {name, QString()});
         QVERIFY2(p.Dialogs.Calls[1].Text.startsWith(prefix), qPrintable(p.Dialogs.Calls[1].Text));
         QVERIFY(p.Form.isVisible());
-        QCOMPARE(list.Picture().Bytes(), picture);
+        QCOMPARE(p.Form.Picture().Bytes(), picture);
         QVERIFY(!QFileInfo::exists(FDir.filePath("no")));
     }
 };

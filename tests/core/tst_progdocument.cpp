@@ -301,6 +301,61 @@ private slots:
         QCOMPARE(doc.ProgList().Progs(1)->StepCount(), 99);
     }
 
+    // The generator's settings belong to the run: setting them is no edit,
+    // leaves the modified state as it is, and an undo keeps them.
+    void srcSettingsAreNoEdit()
+    {
+        TProgDocument doc;
+        doc.NewDocument(QDate(2026, 12, 15));
+        const TSrcSettings settings{{"// top", ""}, {"// end"}, "int len[%d] =", "char s%d[%d] ="};
+        QVERIFY(doc.ProgList().SrcSettings() != settings);
+        doc.SetSrcSettings(settings);
+        QCOMPARE(doc.ProgList().SrcSettings(), settings);
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(!doc.Modified());
+
+        doc.CycleChannel(0, 0, 1);
+        const TSrcSettings other{{}, {}, "a[%d]", "b%d[%d]"};
+        doc.SetSrcSettings(other);
+        QCOMPARE(doc.UndoStack().count(), 1);
+        QVERIFY(doc.Modified());
+        doc.UndoStack().undo();
+        QVERIFY(!doc.Modified());
+        QCOMPARE(doc.ProgList().SrcSettings(), other);
+        QCOMPARE(doc.ProgList().SrcFilePrgLenDecl(), QStringLiteral("a[%d]"));
+    }
+
+    // One file name: the set's. Empty while new or imported, the file's
+    // once opened or saved; each of them tells the views.
+    void oneFileName()
+    {
+        QTemporaryDir dir;
+        TProgDocument doc;
+        QSignalSpy named(&doc, &TProgDocument::FileNameChanged);
+        doc.NewDocument(QDate(2026, 12, 15));
+        QCOMPARE(doc.FileName(), QString());
+        const QString a = dir.filePath("a.qir");
+        doc.Save(a);
+        QCOMPARE(doc.FileName(), a);
+        QCOMPARE(&doc.FileName(), &doc.ProgList().FileName());
+        QFile header(dir.filePath("a.h"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write(doc.ProgList().GenSrcFileBytes());
+        header.close();
+        QVERIFY(doc.Import(header.fileName(), [](const QString &m) { QFAIL(qPrintable(m)); }));
+        QCOMPARE(doc.FileName(), QString());
+        QVERIFY(doc.Load(a, [](const QString &m) { QFAIL(qPrintable(m)); }));
+        QCOMPARE(doc.FileName(), a);
+        // A rejected file leaves the name as it was and tells nothing.
+        QVERIFY(!doc.Load(header.fileName(), {}));
+        QCOMPARE(doc.FileName(), a);
+        QCOMPARE(named.size(), 4);
+        QCOMPARE(named.at(0).at(0).toString(), QString());
+        QCOMPARE(named.at(1).at(0).toString(), a);
+        QCOMPARE(named.at(2).at(0).toString(), QString());
+        QCOMPARE(named.at(3).at(0).toString(), a);
+    }
+
     // A name handed over unchanged marks the document but is no edit.
     void unchangedNameMarksOnly()
     {
