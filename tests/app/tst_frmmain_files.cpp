@@ -124,7 +124,8 @@ private slots:
         QVERIFY2(took < 15000, "the window blocked");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
         QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::OpenNotRegularFile, {name, kind}));
-        QCOMPARE(ed.Form->FileName(), Str::Untitled);
+        QVERIFY(ed.Form->FileName().isEmpty());
+        QCOMPARE(ed.Form->windowTitle(), Format(Str::CaptionFormat, {Str::AppTitle, Str::Untitled}));
         QVERIFY(!ed.Form->Modified());
         QCOMPARE(ed.Names(), QStringList{"Программа 1"});
     }
