@@ -277,11 +277,13 @@ private slots:
         const TRawRun r = user == 0 ? RunRaw({FTool, "gen", Bytes(FInput), "-o", target})
                                     : RunRaw({FTool, "gen", Bytes(FInput), "-o", target}, uid_t(user), Nobody, {Users});
         if (reader.joinable()) {
-            // Unblocks the reader if the tool never opened the FIFO.
+            // Unblocks the reader if the tool never opened the FIFO: a writer
+            // that comes and goes gives it the end of the data. Closed before
+            // the join, or a reader still reading would wait for it forever.
             const int fd = open(target.constData(), O_WRONLY | O_NONBLOCK);
-            reader.join();
             if (fd >= 0)
                 close(fd);
+            reader.join();
         }
         QCOMPARE(chmod(qPrintable(t), 0755), 0);
 
