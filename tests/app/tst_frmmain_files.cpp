@@ -12,6 +12,7 @@
 #include "Format.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "RawFiles.h"
 #include "TestHelpers.h"
 
 #include <QMessageBox>
@@ -35,19 +36,6 @@ namespace {
 QStringList Entries(const QString &Dir)
 {
     return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-QByteArray RawBytes(const QByteArray &Path)
-{
-    QByteArray out;
-    const int fd = open(Path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "<cannot open>";
-    char buffer[65536];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, n);
-    close(fd);
-    return out;
 }
 
 // The names as the system has them (Qt leaves out those that are not UTF-8).
@@ -148,7 +136,7 @@ private slots:
         QTest::keyClick(ed.Form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(ed.Dialogs.Kinds(), QStringList());
         QVERIFY(!ed.Form->Modified());
-        QCOMPARE(RawBytes(path), ed.Form->ProgList()->FileBytes());
+        QCOMPARE(RawFileBytes(path), ed.Form->ProgList()->FileBytes());
         QCOMPARE(RawEntries(QFile::encodeName(dir.path())), QList<QByteArray>{path.mid(path.lastIndexOf('/') + 1)});
         QCOMPARE(unlink(path.constData()), 0);
     }

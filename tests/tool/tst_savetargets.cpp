@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "Progs.h"
 #include "Strings.h"
+#include "RawFiles.h"
 #include "TestHelpers.h"
 #include "TestSets.h"
 
@@ -108,20 +109,6 @@ QString NodeType(mode_t Mode)
     if (S_ISCHR(Mode))
         return QStringLiteral("chardev");
     return QStringLiteral("other");
-}
-
-// All a FIFO's reader gets (its open waits for a writer).
-QByteArray RawFileBytes(const QByteArray &Path)
-{
-    QByteArray out;
-    const int fd = open(Path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "<cannot open>";
-    char buffer[65536];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, n);
-    close(fd);
-    return out;
 }
 
 } // namespace
