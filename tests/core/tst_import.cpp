@@ -378,7 +378,7 @@ private slots:
             list.ImportHeader(missing, warn);
             QFAIL("no error for a missing file");
         } catch (const EFileError &e) {
-            QCOMPARE(e.message(), Format(Str::FileOpenError, {missing}));
+            QCOMPARE(e.message(), Format(Str::FileOpenError, {ShownPath(missing)}));
         }
         QCOMPARE(setOf(list), before);
         QCOMPARE(list.FileName(), saved);
