@@ -36,10 +36,15 @@ shoot() {
   [ -n "$window" ] || { echo "$name: no window \"$caption\""; xwininfo -root -tree; exit 1; }
   echo "$window"
   echo "$window" | grep -q " $size+" || { echo "$name: window is not $size"; exit 1; }
-  sleep 0.5 # let it paint
-  import -window root "$outdir/$name.png"
-  local colours
-  colours=$(convert "$outdir/$name.png" -format '%k' info:)
+  # Shot again until the window has painted (a loaded machine, a sanitizer
+  # build), up to 20 s.
+  local colours=0
+  for _ in $(seq 1 40); do
+    sleep 0.5
+    import -window root "$outdir/$name.png"
+    colours=$(convert "$outdir/$name.png" -format '%k' info:)
+    [ "$colours" -gt 4 ] && break
+  done
   echo "$name: $outdir/$name.png, $colours colours"
   [ "$colours" -gt 4 ] || { echo "$name: screenshot looks empty"; exit 1; }
   kill "$pid"
