@@ -130,26 +130,30 @@ std::unique_ptr<QFileDialog> TQtDialogs::CreateFileDialog(QWidget *Owner, const 
     return dlg;
 }
 
-TAnswer TQtDialogs::Question(QWidget *Owner, const QString &Text)
+namespace {
+
+// Runs a box of Yes, No and Cancel and tells which was clicked; closing it
+// any other way is Cancel.
+TAnswer AnswerOf(const std::unique_ptr<QMessageBox> &Box)
 {
-    auto box = CreateQuestionBox(Owner, Text);
-    box->exec();
-    if (box->clickedButton() == box->button(QMessageBox::Yes))
+    Box->exec();
+    if (Box->clickedButton() == Box->button(QMessageBox::Yes))
         return TAnswer::Yes;
-    if (box->clickedButton() == box->button(QMessageBox::No))
+    if (Box->clickedButton() == Box->button(QMessageBox::No))
         return TAnswer::No;
     return TAnswer::Cancel;
 }
 
+} // namespace
+
+TAnswer TQtDialogs::Question(QWidget *Owner, const QString &Text)
+{
+    return AnswerOf(CreateQuestionBox(Owner, Text));
+}
+
 TAnswer TQtDialogs::Choice(QWidget *Owner, const QString &Text, const QString &YesText, const QString &NoText)
 {
-    auto box = CreateChoiceBox(Owner, Text, YesText, NoText);
-    box->exec();
-    if (box->clickedButton() == box->button(QMessageBox::Yes))
-        return TAnswer::Yes;
-    if (box->clickedButton() == box->button(QMessageBox::No))
-        return TAnswer::No;
-    return TAnswer::Cancel;
+    return AnswerOf(CreateChoiceBox(Owner, Text, YesText, NoText));
 }
 
 void TQtDialogs::Warning(QWidget *Owner, const QString &Text)
