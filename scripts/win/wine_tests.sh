@@ -326,6 +326,8 @@ editor_session() {
   wait "$pid" 2>/dev/null || true
 }
 export LC_ALL=C.UTF-8
+# The folders the qirtool phase makes, for a run of this phase alone.
+mkdir -p "$work/linux" "$work/win"
 editor_session "$linux/src/app/qirprog" "$work/linux/editor.qir" "$work/linux/editor.qir" "$work/shots/editor-linux.png" env
 (cd "$work" && editor_session "$stage/qirprog.exe" "$work/win/editor.qir" "$(winpath "$work/win/editor.qir")" \
   "$work/shots/editor.png" wine_run 120) || true
