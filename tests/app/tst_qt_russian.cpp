@@ -82,8 +82,12 @@ private slots:
                 buttons = ButtonTexts(box);
                 QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
             });
-            dlg->selectFile(existing);
-            QTest::keyClick(dlg->findChild<QLineEdit *>("fileNameEdit"), Qt::Key_Return);
+            // Typed, not selectFile(): that leaves the name box alone once
+            // it has focus, which hangs on when the window got activated.
+            auto *nameEdit = dlg->findChild<QLineEdit *>("fileNameEdit");
+            nameEdit->setFocus();
+            Retype(nameEdit, QStringLiteral("a.qir"));
+            QTest::keyClick(nameEdit, Qt::Key_Return);
             QVERIFY(*asked);
             backInDialog = dlg->isVisible();
             dlg->reject();
