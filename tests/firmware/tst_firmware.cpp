@@ -28,6 +28,23 @@ bool writeHeader(const TProgList &list, const QString &dir)
     return f.open(QIODevice::WriteOnly) && f.write(HeaderFileBytes(items)) >= 0 && f.flush();
 }
 
+// The same header as hand-edited: Lines put after the first program's first
+// line of steps. Empty when it could not be written.
+QString writeEditedHeader(const TProgList &list, const QString &dir, const QByteArray &lines)
+{
+    QStringList items;
+    list.GenSrc(items);
+    QByteArray bytes = HeaderFileBytes(items);
+    const qsizetype steps = bytes.indexOf("progSteps");
+    const qsizetype firstLine = bytes.indexOf("\r\n", bytes.indexOf("0x", steps));
+    if (steps < 0 || firstLine < 0)
+        return {};
+    bytes.insert(firstLine + 2, lines);
+    const QString name = dir + QStringLiteral("/qir_prog.h");
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() ? name : QString();
+}
+
 } // namespace
 
 class TstFirmware : public QObject {
@@ -82,21 +99,11 @@ private slots:
         QFETCH(QByteArray, ending);
         TProgList list;
         builder(QStringLiteral("two programs"))(list);
-        QStringList items;
-        list.GenSrc(items);
-        QByteArray bytes = HeaderFileBytes(items);
-        // After the first program's line of steps: the edited comment, and
-        // steps that only a reader without splicing would see.
-        const qsizetype steps = bytes.indexOf("progSteps");
-        const qsizetype firstLine = bytes.indexOf("\r\n", bytes.indexOf("0x", steps));
-        QVERIFY(steps > 0 && firstLine > 0);
-        bytes.insert(firstLine + 2, "  // note" + ending + "\r\n  0x55, 0x66, 0x77,\r\n");
+        // The edited comment, and steps that only a reader without splicing
+        // would see.
         QTemporaryDir dir;
-        const QString name = dir.filePath(QStringLiteral("qir_prog.h"));
-        {
-            QFile f(name);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-        }
+        const QString name = writeEditedHeader(list, dir.path(), "  // note" + ending + "\r\n  0x55, 0x66, 0x77,\r\n");
+        QVERIFY(!name.isEmpty());
         TProgList imported;
         QStringList warnings;
         QVERIFY(imported.ImportHeader(name, [&](const QString &W) { warnings << W; }));
@@ -111,17 +118,9 @@ private slots:
     {
         TProgList list;
         builder(QStringLiteral("two programs"))(list);
-        QStringList items;
-        list.GenSrc(items);
-        QByteArray bytes = HeaderFileBytes(items);
-        const qsizetype firstLine = bytes.indexOf("\r\n", bytes.indexOf("0x", bytes.indexOf("progSteps")));
-        bytes.insert(firstLine + 2, "  // note ?\?/\r\n  0x55,\r\n");
         QTemporaryDir dir;
-        const QString name = dir.filePath(QStringLiteral("qir_prog.h"));
-        {
-            QFile f(name);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-        }
+        const QString name = writeEditedHeader(list, dir.path(), "  // note ?\?/\r\n  0x55,\r\n");
+        QVERIFY(!name.isEmpty());
         TProgList imported;
         QStringList warnings;
         QVERIFY(!imported.ImportHeader(name, [&](const QString &W) { warnings << W; }));
