@@ -4,9 +4,9 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Format.h"
-#include "ShownPath.h"
 #include "ProgDocument.h"
 #include "SaveFile.h"
+#include "ShownPath.h"
 #include "Strings.h"
 
 #include <QWidget>
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace {
@@ -131,15 +132,11 @@ bool TDocController::FileDoSave()
             return false;
         }
     }
-    try {
-        FDoc.Save(FDoc.FileName());
-    } catch (...) {
-        // A failed rewrite in place may have touched the file (put back,
-        // or a copy kept): that is this editor's doing, not another's.
-        RememberFile();
-        throw;
-    }
-    RememberFile();
+    // Also when the save fails: a failed rewrite in place may have touched
+    // the file (put back, or a copy kept), and that is this editor's doing,
+    // not another's.
+    const auto remember = qScopeGuard([this] { RememberFile(); });
+    FDoc.Save(FDoc.FileName());
     return true;
 }
 

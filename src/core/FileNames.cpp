@@ -54,6 +54,24 @@ int Utf8Length(const QByteArray &Bytes, qsizetype At)
     return n;
 }
 
+// Bytes as text: each valid UTF-8 sequence as itself, each other byte as
+// Other makes it.
+template <class TOther> QString Decoded(const QByteArray &Bytes, TOther Other)
+{
+    QString out;
+    for (qsizetype i = 0; i < Bytes.size();) {
+        const int n = Utf8Length(Bytes, i);
+        if (n == 0) {
+            out += Other(uint8_t(Bytes[i]));
+            ++i;
+        } else {
+            out += QString::fromUtf8(Bytes.constData() + i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool IsFaithfulName(const QByteArray &Bytes)
@@ -71,18 +89,7 @@ QString FileNameFromBytes(const QByteArray &Bytes)
 {
     if (IsFaithfulName(Bytes))
         return QString::fromUtf8(Bytes);
-    QString out;
-    for (qsizetype i = 0; i < Bytes.size();) {
-        const int n = Utf8Length(Bytes, i);
-        if (n == 0) {
-            out += QChar(char16_t(EscapeBase + uint8_t(Bytes[i])));
-            ++i;
-        } else {
-            out += QString::fromUtf8(Bytes.constData() + i, n);
-            i += n;
-        }
-    }
-    return out;
+    return Decoded(Bytes, [](uint8_t Byte) { return QString(QChar(char16_t(EscapeBase + Byte))); });
 }
 
 QByteArray FileNameBytes(const QString &Name)
@@ -107,18 +114,7 @@ QByteArray FileNameBytes(const QString &Name)
 
 QString ShownFileName(const QByteArray &Bytes)
 {
-    QString out;
-    for (qsizetype i = 0; i < Bytes.size();) {
-        const int n = Utf8Length(Bytes, i);
-        if (n == 0) {
-            out += QString::asprintf("\\x%02X", unsigned(uint8_t(Bytes[i])));
-            ++i;
-        } else {
-            out += QString::fromUtf8(Bytes.constData() + i, n);
-            i += n;
-        }
-    }
-    return out;
+    return Decoded(Bytes, [](uint8_t Byte) { return QString::asprintf("\\x%02X", unsigned(Byte)); });
 }
 
 bool OpenForReading(QFile &File, const QString &Name)
@@ -151,22 +147,27 @@ std::optional<TFileIdentity> FileIdentity(const QString &Name)
                          qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
 }
 
+QString NodeKind(mode_t Mode)
+{
+    if (S_ISFIFO(Mode))
+        return Str::NodeFifo;
+    if (S_ISCHR(Mode))
+        return Str::NodeCharDevice;
+    if (S_ISBLK(Mode))
+        return Str::NodeBlockDevice;
+    if (S_ISSOCK(Mode))
+        return Str::NodeSocket;
+    if (S_ISDIR(Mode))
+        return Str::NodeFolder;
+    return Str::NodeOther;
+}
+
 QString NotRegularFileKind(const QString &Name)
 {
     struct stat st {};
     if (::stat(FileNameBytes(Name).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return QString();
-    if (S_ISFIFO(st.st_mode))
-        return Str::NodeFifo;
-    if (S_ISCHR(st.st_mode))
-        return Str::NodeCharDevice;
-    if (S_ISBLK(st.st_mode))
-        return Str::NodeBlockDevice;
-    if (S_ISSOCK(st.st_mode))
-        return Str::NodeSocket;
-    if (S_ISDIR(st.st_mode))
-        return Str::NodeFolder;
-    return Str::NodeOther;
+    return NodeKind(st.st_mode);
 }
 
 #else

@@ -13,6 +13,10 @@
 
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <sys/types.h>
+#endif
+
 class QFile;
 
 // The name of these bytes: UTF-8 where they are, one escape per other byte.
@@ -43,3 +47,8 @@ std::optional<TFileIdentity> FileIdentity(const QString &Name);
 // What Name is, in words, when it is there and not a regular file (a FIFO,
 // a device, a folder); empty otherwise. Never blocks: nothing is opened.
 QString NotRegularFileKind(const QString &Name);
+#ifdef Q_OS_UNIX
+// The same by the node's mode (as stat gives it), for a node that is not a
+// regular file.
+QString NodeKind(mode_t Mode);
+#endif

@@ -10,22 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <optional>
 
 #ifdef Q_OS_UNIX
-#include <QRandomGenerator>
-
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#include <QRandomGenerator>
-
 #include <io.h>
 #include <windows.h>
 #endif
@@ -49,6 +45,23 @@ EFileError Failure(const QString &Template, const QString &FileName, const QStri
 struct TStepError {
     QString Reason;
 };
+
+// The file's data and size on the disk (fsync, FlushFileBuffers on
+// Windows); the system's reason when that fails.
+std::optional<QString> FlushToDisk(QFileDevice &File)
+{
+#ifdef Q_OS_UNIX
+    int r;
+    do
+        r = ::fsync(File.handle());
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? std::nullopt : std::optional<QString>(qt_error_string(errno));
+#else
+    if (FlushFileBuffers(HANDLE(_get_osfhandle(File.handle()))))
+        return std::nullopt;
+    return qt_error_string(int(GetLastError()));
+#endif
+}
 
 #ifdef Q_OS_UNIX
 
@@ -227,14 +240,18 @@ public:
     }
     qint64 write(const QByteArray &Data) { return FTemp.write(Data); }
     bool flush() { return FTemp.flush(); }
-    int handle() const { return FTemp.handle(); }
-    void cancelWriting() { FTemp.close(); } // the destructor removes it
     QString errorString() const { return FReason.isEmpty() ? FTemp.errorString() : FReason; }
 
+    // The sync before the rename makes sure the name never points at
+    // blocks that a power cut would lose.
     bool commit()
     {
-        if (!FTemp.flush() || !FlushFileBuffers(HANDLE(_get_osfhandle(FTemp.handle())))) {
-            FReason = FTemp.error() != QFileDevice::NoError ? FTemp.errorString() : qt_error_string(int(GetLastError()));
+        if (!FTemp.flush()) {
+            FReason = FTemp.errorString();
+            return false;
+        }
+        if (const std::optional<QString> error = FlushToDisk(FTemp)) {
+            FReason = *error;
             return false;
         }
         FTemp.close();
@@ -256,12 +273,9 @@ private:
     QString FReason;
     bool FCommitted = false;
 };
-using TNewFile = TWriteThroughSaveFile;
 
 // The rename was written through; there is no folder to sync.
 std::optional<TStepError> SyncFolder(const QString &) { return std::nullopt; }
-bool SyncHandle(int Fd) { return FlushFileBuffers(HANDLE(_get_osfhandle(Fd))); }
-TStepError SyncError() { return {qt_error_string(int(GetLastError()))}; }
 
 #endif
 
@@ -269,27 +283,9 @@ TStepError SyncError() { return {qt_error_string(int(GetLastError()))}; }
 TStepError FileError(const TRawFile &) { return Errno(); }
 constexpr int ReadWrite = O_RDWR;
 constexpr int CreateNew = O_WRONLY | O_CREAT | O_EXCL;
-
-// The file's data and size on the disk (fsync here, FlushFileBuffers on
-// Windows); the system's reason when that fails.
-std::optional<QString> FlushToDisk(QFileDevice &File)
-{
-    int r;
-    do
-        r = ::fsync(File.handle());
-    while (r != 0 && errno == EINTR);
-    return r == 0 ? std::nullopt : std::optional<QString>(qt_error_string(errno));
-}
 #else
 constexpr int ReadWrite = 0;
 constexpr int CreateNew = 1;
-
-std::optional<QString> FlushToDisk(QFileDevice &File)
-{
-    if (FlushFileBuffers(HANDLE(_get_osfhandle(File.handle()))))
-        return std::nullopt;
-    return qt_error_string(int(GetLastError()));
-}
 #endif
 
 // The in-place steps through QFile, unbuffered, where there are no POSIX
@@ -481,21 +477,6 @@ QByteArray FolderOf(const QByteArray &Path)
 {
     const qsizetype slash = Path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : Path.left(slash);
-}
-
-QString NodeKind(mode_t Mode)
-{
-    if (S_ISBLK(Mode))
-        return Str::NodeBlockDevice;
-    if (S_ISCHR(Mode))
-        return Str::NodeCharDevice;
-    if (S_ISFIFO(Mode))
-        return Str::NodeFifo;
-    if (S_ISSOCK(Mode))
-        return Str::NodeSocket;
-    if (S_ISDIR(Mode))
-        return Str::NodeFolder;
-    return Str::NodeOther;
 }
 
 // Follows the links one by one, so that a link to a name not yet there
@@ -742,26 +723,13 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSav
 #ifdef Q_OS_UNIX
     SaveOnPosix(FileName, Data, Texts);
 #else
-    TNewFile file(FileName);
+    TWriteThroughSaveFile file(FileName);
     if (file.open(QIODevice::WriteOnly)) {
-        // The explicit flush matters: commit() does not notice a flush that
-        // writes only part of the buffer (a full disk, a file size limit) and
-        // would put the cut file in place of the old one. The sync before
-        // the rename makes sure the name never points at blocks that a
-        // power cut would lose.
-        if (file.write(Data) != Data.size() || !file.flush())
+        // The explicit flush matters: a flush that writes only part of the
+        // buffer (a full disk, a file size limit) must not put the cut file
+        // in place of the old one. commit() syncs, then moves it in place.
+        if (file.write(Data) != Data.size() || !file.flush() || !file.commit())
             throw Failure(Texts.WriteError, FileName, file.errorString());
-        if (!SyncHandle(file.handle())) {
-            const TStepError error = SyncError();
-            file.cancelWriting();
-            throw Failure(Texts.WriteError, FileName, error.Reason);
-        }
-        if (!file.commit())
-            throw Failure(Texts.WriteError, FileName, file.errorString());
-        // The new name is on disk once its folder is: until then a power
-        // cut could bring back the old file, and the save is not done.
-        if (const std::optional<TStepError> error = SyncFolder(QFileInfo(FileName).absolutePath()))
-            throw Failure(Texts.WriteError, FileName, error->Reason);
         return;
     }
 
