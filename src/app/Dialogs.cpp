@@ -30,12 +30,46 @@ bool FolderTakesNewFiles(const QString &Folder)
     return probe.open();
 }
 
+// Whether Folder lies in Root or is Root, as the system compares names.
+bool IsInside(const QString &Folder, const QString &Root)
+{
+    const QString root = QDir::cleanPath(QDir::fromNativeSeparators(Root));
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(Folder));
+    if (root.isEmpty())
+        return false;
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    return folder.compare(root, cs) == 0 || folder.startsWith(root.endsWith(u'/') ? root : root + u'/', cs);
+}
+
+// An installed editor's folder: the installer's uninstaller beside the
+// program, or one of the folders installers put programs in (the program
+// files folders, and the per-user one in the local application data,
+// which its user may write). A portable copy lives anywhere else.
+bool IsInstallFolder(const QString &Folder)
+{
+    if (QFileInfo::exists(QDir(Folder).filePath(QStringLiteral("uninstall.exe"))))
+        return true;
+    QStringList roots;
+    for (const char *name : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"})
+        roots << qEnvironmentVariable(name);
+    if (const QString local = qEnvironmentVariable("LOCALAPPDATA"); !local.isEmpty())
+        roots << local + QStringLiteral("/Programs");
+    for (const QString &root : roots)
+        if (IsInside(Folder, root))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString UntitledDialogFolder(const QString &ExeFolder)
 {
     const QFileInfo folder(ExeFolder);
-    if (folder.isDir() && FolderTakesNewFiles(ExeFolder))
+    if (folder.isDir() && !IsInstallFolder(ExeFolder) && FolderTakesNewFiles(ExeFolder))
         return ExeFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;

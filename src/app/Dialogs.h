@@ -67,9 +67,11 @@ public:
 };
 
 // The folder where the file dialogs of an untitled document start: the
-// executable's folder, where a build run from its own folder keeps its
-// files, or, when that folder cannot be written to (an installed editor in
-// /usr/bin), the user's documents folder. Every such dialog asks this.
+// executable's folder, where a portable copy or a build run from its own
+// folder keeps its files, or, when that folder is an install folder (even
+// one its user may write, as a per-user install on Windows) or cannot be
+// written to (an installed editor in /usr/bin), the user's documents
+// folder. Every such dialog asks this.
 QString UntitledDialogFolder();
 QString UntitledDialogFolder(const QString &ExeFolder);
 

@@ -136,7 +136,17 @@ bool TDocController::FileDoSave()
     // the file (put back, or a copy kept), and that is this editor's doing,
     // not another's.
     const auto remember = qScopeGuard([this] { RememberFile(); });
-    FDoc.Save(FDoc.FileName());
+    return SaveDocument(FDoc.FileName());
+}
+
+bool TDocController::SaveDocument(const QString &AFileName)
+{
+    try {
+        FDoc.Save(AFileName);
+    } catch (const ESavedWithWarning &e) {
+        // Saved: the document is, and the user learns what was not confirmed.
+        FDialogs.Warning(FOwner, e.message());
+    }
     return true;
 }
 
@@ -150,9 +160,9 @@ bool TDocController::FileDoSaveAs()
         return false;
     // The document takes the new name only once it has been written there,
     // so a failed write leaves name, caption and modified mark as they were.
-    FDoc.Save(*name);
+    const bool saved = SaveDocument(*name);
     RememberFile();
-    return true;
+    return saved;
 }
 
 void TDocController::FileDoSaveHeader(const QString &Text)

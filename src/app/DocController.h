@@ -61,6 +61,9 @@ signals:
 
 private:
     bool RefuseNotRegular(const QString &AFileName);
+    // Saves the document under that name; a save that is done but whose
+    // folder could not be confirmed on disk counts as done, with a warning.
+    bool SaveDocument(const QString &AFileName);
     // The document's file as it was last read or written here; nothing
     // for an untitled document.
     void RememberFile();

@@ -4,6 +4,7 @@
 #include "Anchors.h"
 #include "Application.h"
 #include "ClipController.h"
+#include "DialogFrame.h"
 #include "Dialogs.h"
 #include "DocController.h"
 #include "DrawGrid.h"
@@ -256,7 +257,7 @@ void TfrmMain::SetModified(bool Value) { FDocument->SetModified(Value); }
 void TfrmMain::ShowDocumentName(const QString &AFileName)
 {
     const QString name = AFileName.isEmpty() ? Str::Untitled : QFileInfo(AFileName).fileName();
-    setWindowTitle(Format(Str::CaptionFormat, {Str::AppTitle, name}));
+    setWindowTitle(LiteralTitle(Format(Str::CaptionFormat, {Str::AppTitle, name})));
     FPanel1->setText(ShownDocumentName(AFileName));
 }
 

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <windows.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -172,13 +176,26 @@ QString NotRegularFileKind(const QString &Name)
 
 #else
 
-// No inode here: the size and the time tell a change.
+// The volume's serial number and the file's index stand for the device
+// and the inode; the time is in units of 100 ns (2 s on FAT, where the
+// index tells a replaced file).
 std::optional<TFileIdentity> FileIdentity(const QString &Name)
 {
-    const QFileInfo info(Name);
-    if (!info.exists())
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(
+                                     QFileInfo(Name).absoluteFilePath()).utf16()),
+                                 FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    return TFileIdentity{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok)
+        return std::nullopt;
+    const auto wide = [](DWORD High, DWORD Low) { return (quint64(High) << 32) | Low; };
+    return TFileIdentity{info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow),
+                         qint64(wide(info.nFileSizeHigh, info.nFileSizeLow)),
+                         qint64(wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) * 100};
 }
 
 QString NotRegularFileKind(const QString &Name)

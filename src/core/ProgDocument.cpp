@@ -106,9 +106,17 @@ bool TProgDocument::Import(const QString &AFileName, const TWarningHandler &Warn
 
 void TProgDocument::Save(const QString &AFileName)
 {
-    FProgList->SaveToFile(AFileName);
-    emit FileNameChanged(FileName());
-    FUndoStack.setClean();
+    const auto saved = [&] {
+        emit FileNameChanged(FileName());
+        FUndoStack.setClean();
+    };
+    try {
+        FProgList->SaveToFile(AFileName);
+    } catch (const ESavedWithWarning &) {
+        saved(); // the file is in place all the same
+        throw;
+    }
+    saved();
 }
 
 std::unique_ptr<TProg> TProgDocument::NewProg() const

@@ -74,10 +74,18 @@ QByteArray TProgList::FileBytes() const
 void TProgList::SaveToFile(const QString &FileName)
 {
     // The whole file is built first, so that a range error writes nothing.
-    SaveBytesToFile(FileName, FileBytes());
-    FHeader.ProgCount = uint8_t(Count());
-    FHeader.EndMark = ProgBlockEnd;
-    FFileName = FileName;
+    const auto saved = [&] {
+        FHeader.ProgCount = uint8_t(Count());
+        FHeader.EndMark = ProgBlockEnd;
+        FFileName = FileName;
+    };
+    try {
+        SaveBytesToFile(FileName, FileBytes());
+    } catch (const ESavedWithWarning &) {
+        saved(); // the file is in place all the same
+        throw;
+    }
+    saved();
 }
 
 bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &Warn)

@@ -45,6 +45,13 @@ inline const QString FileErrorWithReason = QStringLiteral("%s (%s)");
 // device: the file and what it is.
 inline const QString SaveNotRegularFile =
     QStringLiteral("Файл %s не сохранен: это не обычный файл, а %s, и заменять его нельзя");
+// A FIFO that nobody reads: the editor does not wait for a reader.
+inline const QString SaveFifoNoReader =
+    QStringLiteral("Файл %s не сохранен: это именованный канал, и его сейчас никто не читает");
+// The new file is in place, but the system could not confirm that its
+// folder is on the disk: the file and the system's reason.
+inline const QString SaveFolderNotSynced = QStringLiteral(
+    "Файл %s сохранен, но система не подтвердила, что запись о нем в папке попала на диск (%s)");
 inline const QString SaveLinkLoop =
     QStringLiteral("Файл %s не сохранен: символические ссылки на него образуют петлю (%s)");
 // What a node that is not a regular file is.

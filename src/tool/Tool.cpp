@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "SaveFile.h"
 #include "ShownPath.h"
 #include "Progs.h"
 #include "Strings.h"
@@ -94,10 +95,19 @@ int LoadInputForOutput(TProgList &List, const TToolArgs &Args)
     return ExitOk;
 }
 
+void SaveOutput(const std::function<void()> &Save)
+{
+    try {
+        Save();
+    } catch (const ESavedWithWarning &e) {
+        PrintMessage(e.message()); // written all the same
+    }
+}
+
 void WriteOutput(const QByteArray &Data, const QString &Output)
 {
     if (!Output.isEmpty()) {
-        SaveBytesToFile(Output, Data);
+        SaveOutput([&] { SaveBytesToFile(Output, Data); });
         return;
     }
     // A full disk or a closed descriptor must not pass for success.

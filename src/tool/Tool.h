@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class TProgList;
 
@@ -65,3 +66,6 @@ int LoadInputForOutput(TProgList &List, const TToolArgs &Args);
 // Data to the file Output (replaced only when complete) or, when Output is
 // empty, to standard output in one write.
 void WriteOutput(const QByteArray &Data, const QString &Output);
+// Runs Save, a save to a named file; one that is done but whose folder the
+// system could not confirm on disk is told, and is no failure.
+void SaveOutput(const std::function<void()> &Save);

@@ -33,7 +33,7 @@ int RunNew(const TToolArgs &Args)
         return ExitError;
     TProgList list;
     list.NewDocument(QDate::currentDate());
-    list.SaveToFile(out);
+    SaveOutput([&] { list.SaveToFile(out); });
     return ExitOk;
 }
 

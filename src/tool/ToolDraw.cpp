@@ -54,10 +54,12 @@ int RunDraw(const TToolArgs &Args)
     // A file gets the format of its extension; standard output the metafile.
     // With --pages (checked: a .pdf file) the document the preview prints.
     if (Args.Has(u"--pages"))
-        SaveDiagramPages(list.Picture(), DiagramShapeOf(list), DiagramPagesTitle(list.FileName()), Args.Output);
+        SaveOutput([&] {
+            SaveDiagramPages(list.Picture(), DiagramShapeOf(list), DiagramPagesTitle(list.FileName()), Args.Output);
+        });
     else if (Args.Output.isEmpty())
         WriteOutput(list.Picture().Bytes(), Args.Output);
     else
-        SavePictureAs(list.Picture(), Args.Output);
+        SaveOutput([&] { SavePictureAs(list.Picture(), Args.Output); });
     return ExitOk;
 }

@@ -33,11 +33,6 @@ Q_DECLARE_METATYPE(TAnswer)
 
 namespace {
 
-QStringList Entries(const QString &Dir)
-{
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 // The names as the system has them (Qt leaves out those that are not UTF-8).
 QList<QByteArray> RawEntries(const QByteArray &Dir)
 {

@@ -278,6 +278,42 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
+    // An install folder is never where a document's dialog starts, though
+    // its user may write it (a per-user install); a portable copy's folder
+    // still is.
+    void untitledDialogFolderInstalled_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("portable copy") << "portable" << false;
+        QTest::newRow("the installer's uninstaller beside it") << "uninstaller" << true;
+        QTest::newRow("per-user programs folder") << "local" << true;
+        QTest::newRow("program files folder") << "programfiles" << true;
+        QTest::newRow("beside the program files folder") << "sibling" << false;
+    }
+    void untitledDialogFolderInstalled()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, installed);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QTemporaryDir dir;
+        const QByteArray local = qgetenv("LOCALAPPDATA"), programs = qgetenv("ProgramFiles");
+        const auto restore = qScopeGuard([&] {
+            qputenv("LOCALAPPDATA", local);
+            qputenv("ProgramFiles", programs);
+        });
+        qputenv("LOCALAPPDATA", QFile::encodeName(dir.filePath("AppData/Local")));
+        qputenv("ProgramFiles", QFile::encodeName(dir.filePath("Program Files")));
+        const QString exeFolder = layout == u"local"          ? dir.filePath("AppData/Local/Programs/QIR!Prog")
+                                  : layout == u"programfiles" ? dir.filePath("Program Files/QIR!Prog")
+                                  : layout == u"sibling"      ? dir.filePath("Program Files Portable/QIR!Prog")
+                                                              : dir.filePath("Загрузки/qirprog");
+        QVERIFY(QDir().mkpath(exeFolder));
+        if (layout == u"uninstaller")
+            QVERIFY(WriteBytes(exeFolder + "/uninstall.exe", "MZ"));
+        QCOMPARE(UntitledDialogFolder(exeFolder), installed ? documents : exeFolder);
+    }
+
     // A folder the user may not write to: the documents folder instead, and
     // the folder is left as it was. Root writes everywhere, so the check
     // runs as nobody there, in a child process.

@@ -7,26 +7,20 @@
 // names holds it.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
+#include "FileNames.h"
 #include "Format.h"
+#include "ShownPath.h"
 #include "Strings.h"
+
+#include <unistd.h>
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray FileBytes(const QString &Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<cannot open>");
-}
-
-QStringList Entries(const QString &Dir)
-{
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
 
 // The disk fails as these variables say while it lives (see failing_disk.c).
 class TFailingDisk {
@@ -142,6 +136,76 @@ private slots:
         QCOMPARE(ed.Dialogs.Kinds(), QStringList());
         QVERIFY(!ed.Form->Modified());
         QCOMPARE(FileBytes(name), ed.Form->ProgList()->FileBytes());
+    }
+
+    // The new file is in place, and only the folder's sync failed: the
+    // user is told just that, and the document counts as saved.
+    void savedFolderNotSynced()
+    {
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkpath("out") && QDir(top.path()).mkpath("home/Documents"));
+        TEditor ed;
+        const QString name = top.filePath("out/set.qir");
+        ed.LoadSet(name, {{"p", {1, 2, 3}}, {"q", {4}}});
+        ed.Click("btnDelProg");
+        QVERIFY(ed.Form->Modified());
+        {
+            TFailingDisk disk(top.filePath("out"), top.filePath("home"), "dirsync", 0, false, false);
+            ed.Click("btnFileSave");
+        }
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        const QStringList parts = Format(Str::SaveFolderNotSynced, {name, QStringLiteral("\x01")}).split(u'\x01');
+        const QString &message = ed.Dialogs.Calls[0].Text;
+        QVERIFY2(message.startsWith(parts[0]) && message.endsWith(parts[1]) && message.size() > parts.join("").size(),
+                 qPrintable(message));
+        QVERIFY(!ed.Form->Modified());
+        QCOMPARE(ed.Panel(0), QString());
+        QCOMPARE(FileBytes(name), ed.Form->ProgList()->FileBytes());
+        QCOMPARE(Entries(top.filePath("out")), QStringList{"set.qir"});
+    }
+
+    // A copy that could not be written is removed by its own name: a name
+    // that is not UTF-8 is not taken for another one that Qt reads alike.
+    void copyCleanupByBytes()
+    {
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkpath("out") && QDir(top.path()).mkpath("home/Documents"));
+        const QByteArray out = QFile::encodeName(top.filePath("out"));
+        TEditor ed;
+        std::vector<TProgDef> progs;
+        for (int k = 0; k < 30; ++k)
+            progs.push_back({QStringLiteral("Программа %1").arg(k + 1), std::vector<uint8_t>(40, uint8_t(k))});
+        ed.LoadSet(top.filePath("home/in.qir"), progs);
+        const QString name = FileNameFromBytes(out + "/set\xff.qir");
+        ed.Dialogs.Files = {name};
+        ed.Click("btnFileSaveAs");
+        const QByteArray old = ed.Form->ProgList()->FileBytes();
+        // Another name of the file: it is rewritten in place.
+        QCOMPARE(::link((out + "/set\xff.qir").constData(), (out + "/other.qir").constData()), 0);
+        // The names Qt would make of the copy's.
+        const QStringList lookalikes = {top.filePath("out/set\uFFFD.backup.qir"), top.filePath("out/set?.backup.qir")};
+        for (const QString &f : lookalikes)
+            QVERIFY(WriteBytes(f, "unrelated"));
+        ed.Click("btnDelProg");
+        ed.Dialogs.Calls.clear();
+        {
+            TFailingDisk disk(top.filePath("out"), top.filePath("home"), "write", old.size() / 4, false, false);
+            ed.Click("btnFileSave");
+        }
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"error"});
+        // Kept in the documents folder, under the file's own bytes, as the
+        // message says; the names that only look like it are untouched.
+        const QByteArray copy = QFile::encodeName(top.filePath("home/Documents")) + "/set\xff.backup.qir";
+        QVERIFY2(ed.Dialogs.Calls[0].Text.endsWith(ShownPath(FileNameFromBytes(copy))),
+                 qPrintable(ed.Dialogs.Calls[0].Text));
+        QFile kept;
+        QVERIFY(OpenForReading(kept, FileNameFromBytes(copy)));
+        QCOMPARE(kept.readAll(), old);
+        for (const QString &f : lookalikes)
+            QCOMPARE(FileBytes(f), QByteArray("unrelated"));
+        // Qt cannot remove what it cannot name.
+        QCOMPARE(::unlink(copy.constData()), 0);
+        QCOMPARE(::unlink((out + "/set\xff.qir").constData()), 0);
     }
 
     void saveHeader_data() { cases(); }

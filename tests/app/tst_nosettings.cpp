@@ -16,7 +16,7 @@
 namespace {
 
 // Every file and folder under Dir, by its path inside it.
-QStringList Entries(const QString &Dir)
+QStringList TreeEntries(const QString &Dir)
 {
     QStringList out;
     QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -107,8 +107,8 @@ private slots:
         }
         QDir::setCurrent(previous);
         QCoreApplication::processEvents();
-        QCOMPARE(Entries(Folders->Home.path()), QStringList());
-        QCOMPARE(Entries(Folders->Config.path()), QStringList());
+        QCOMPARE(TreeEntries(Folders->Home.path()), QStringList());
+        QCOMPARE(TreeEntries(Folders->Config.path()), QStringList());
     }
 };
 

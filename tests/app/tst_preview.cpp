@@ -5,6 +5,7 @@
 // other formats through their own readers) and a save that fails.
 
 #include "AppTest.h"
+#include "TestHelpers.h"
 
 #include "../core/PictureRaster.h"
 #include "Format.h"
@@ -30,17 +31,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray FileBytes(const QString &Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Entries(const QString &Dir)
-{
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
 
 // Runs Inspect on the modal window that Open brings up, then closes it.
 // Returns false when no modal window came.

@@ -11,6 +11,7 @@
 #include "Progs.h"
 #include "Strings.h"
 #include "TestHelpers.h"
+#include "TestSets.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,37 +20,16 @@
 
 #include <cerrno>
 #include <csignal>
-#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-
-QStringList Entries(const QString &Dir)
-{
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-void FillSet(TProgList &List, int Progs, int Steps)
-{
-    List.NewDocument(QDate(2026, 12, 15));
-    List.Clear();
-    for (int k = 0; k < Progs; ++k) {
-        auto p = std::make_unique<TProg>(Steps, ToAnsi(QStringLiteral("Программа %1").arg(k + 1)));
-        for (int i = 0; i < Steps; ++i)
-            p->SetSteps(i, uint8_t(k * 31 + i * 7));
-        List.Add(std::move(p));
-    }
-    List.Draw(true);
-}
-
 // Each writer of the program, by the extension of its file.
 void Save(const QString &Writer, TProgList &List, const QString &Name)
 {
+    List.Draw(true);
     if (Writer == u"qir")
         List.SaveToFile(Name);
     else if (Writer == u"h")
@@ -68,32 +48,6 @@ bool IsWritersMessage(const QString &Writer, const QString &Name, bool CreateErr
         return Message == Format(CreateError ? Str::FileCreateError : Str::FileWriteError, {Name});
     const QString prefix = Format(Str::PictureFileError, {Name, QString()});
     return Message.startsWith(prefix) && Message.size() > prefix.size();
-}
-
-// Runs Body in a child process, so that its file size limit, ignored
-// signal and user stay there; true when the child ended with 0.
-bool InChild(const std::function<int()> &Body)
-{
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = Body();
-        } catch (...) {
-            code = 98;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        qWarning("child crashed");
-        return false;
-    }
-    if (WEXITSTATUS(status) != 0)
-        qWarning("child ended with %d", WEXITSTATUS(status));
-    return WEXITSTATUS(status) == 0;
 }
 
 int LimitFileSize(rlim_t Bytes)
@@ -233,7 +187,7 @@ private slots:
         QVERIFY(expected.size() > 1024);
 
         const bool ok = InChild([&] {
-            if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            if (!BecomeOrdinaryUser())
                 return 20;
             if (chmod(qPrintable(folder), 0555) != 0)
                 return 21;
@@ -250,54 +204,25 @@ private slots:
         QCOMPARE(Entries(folder), QStringList{"old." + writer});
     }
 
-    // The in-place rewrite as it runs on Windows, through QFile alone. A
-    // write cut by the file size limit (the old file is longer than the
-    // limit, so nothing stops it before the write) is put back, read back
-    // from the first byte and reported with the system's reason; a new
-    // length past the limit is refused before any old byte changes. No
-    // copy is left beside the file in either case.
-    void portableRewrite_data()
+    // A file the user may not write is never replaced, whatever its folder
+    // allows: every writer fails with its create error and the system's
+    // reason, and the file keeps its bytes and mode. As the ordinary user
+    // (root may write it).
+    void readOnlyFile_data()
     {
-        QTest::addColumn<int>("oldSize");
-        QTest::addColumn<int>("newSize");
-        QTest::addColumn<bool>("limited");
-        QTest::newRow("shorter, fits") << 3000 << 2000 << false;
-        QTest::newRow("longer, fits") << 600 << 2000 << false;
-        QTest::newRow("shorter, write cut") << 3000 << 2000 << true;
-        QTest::newRow("longer, no room") << 600 << 2000 << true;
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("folderWritable");
+        for (const char *w : {"qir", "h", "emf", "png"}) {
+            QTest::addRow("%s", w) << QString::fromLatin1(w) << true;
+            QTest::addRow("%s, read-only folder", w) << QString::fromLatin1(w) << false;
+        }
     }
-    void portableRewrite()
+    void readOnlyFile()
     {
-        QFETCH(int, oldSize);
-        QFETCH(int, newSize);
-        QFETCH(bool, limited);
-        QTemporaryDir dir;
-        const QString name = dir.filePath("old.emf");
-        const QByteArray old(oldSize, 'o');
-        const QByteArray data(newSize, 'n');
-        QVERIFY(WriteBytes(name, old));
-        QVERIFY(InChild([&] {
-            if (limited && LimitFileSize(1024) != 0)
-                return 10;
-            try {
-                RewriteInPlacePortable(name, data, RunTimeSaveErrorTexts());
-                return limited ? 11 : 0;
-            } catch (const EFileError &e) {
-                const QString expected = Format(Str::PictureFileError, {name, qt_error_string(EFBIG)});
-                if (e.message() != expected)
-                    qWarning("%s", qPrintable(e.message()));
-                return limited && e.message() == expected ? 0 : 12;
-            }
-        }));
-        QCOMPARE(FileBytes(name), limited ? old : data);
-        QCOMPARE(Entries(dir.path()), QStringList{"old.emf"});
-    }
-
-    // Where the file itself is read-only as well, nothing is written.
-    void readOnlyFileInReadOnlyFolder()
-    {
+        QFETCH(QString, writer);
+        QFETCH(bool, folderWritable);
         QTemporaryDir top;
-        const QString name = top.filePath("old.qir");
+        const QString name = top.filePath("old." + writer);
         QVERIFY(WriteBytes(name, "old"));
         if (geteuid() == 0) {
             QCOMPARE(chown(qPrintable(top.path()), Nobody, Nobody), 0);
@@ -306,20 +231,31 @@ private slots:
         TProgList list;
         FillSet(list, 1, 1);
         const bool ok = InChild([&] {
-            if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            if (!BecomeOrdinaryUser())
                 return 20;
-            if (chmod(qPrintable(name), 0444) != 0 || chmod(qPrintable(top.path()), 0555) != 0)
+            if (chmod(qPrintable(name), 0444) != 0 || chmod(qPrintable(top.path()), folderWritable ? 0755 : 0555) != 0)
                 return 21;
             try {
-                list.SaveToFile(name);
+                Save(writer, list, name);
                 return 11;
             } catch (const EFileError &e) {
-                return e.message() == Format(Str::FileCreateError, {name}) ? 0 : 12;
+                const QString reason = qt_error_string(EACCES);
+                const bool named = writer == u"qir" || writer == u"h"
+                                       ? e.message() == Format(Str::FileErrorWithReason,
+                                                               {Format(Str::FileCreateError, {name}), reason})
+                                       : e.message() == Format(Str::PictureFileError, {name, reason});
+                if (!named)
+                    qWarning("%s", qPrintable(e.message()));
+                return named ? 0 : 12;
             }
         });
         QCOMPARE(chmod(qPrintable(top.path()), 0755), 0);
         QVERIFY(ok);
         QCOMPARE(FileBytes(name), QByteArray("old"));
+        QCOMPARE(Entries(top.path()), QStringList{"old." + writer});
+        struct stat st {};
+        QCOMPARE(stat(qPrintable(name), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0444));
     }
 };
 

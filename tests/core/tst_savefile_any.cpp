@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The save helper on every system, Windows included: the whole file is
-// replaced with nothing left beside it, a file or folder that may not be
-// replaced is refused with the program's own text and stays as it was, and
-// the in-place rewrite used where the folder takes no new file writes the
-// new bytes. (Failing disks are tested on Linux, in tst_savefile.)
+// The save helper on every system, Windows included, as the ordinary user
+// (CI, which runs as root, runs it as one): the rule over a target's facts
+// as one table; the whole file replaced with nothing left beside it; a file
+// or folder that may not be replaced refused with the program's own text
+// and the system's reason, and left as it was; hard links, chains of
+// symbolic links, long names and deep paths, a file's attributes; a file
+// changed on disk told from the one saved. (Failing disks are tested on
+// Linux, in tst_savefile and the tools' tests.)
 
 #include "Errors.h"
+#include "FileNames.h"
 #include "Format.h"
 #include "SaveFile.h"
 #include "ShownPath.h"
@@ -17,15 +21,48 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-QStringList Entries(const QString &Dir)
+#ifdef Q_OS_WIN
+std::wstring Native(const QString &Name) { return QDir::toNativeSeparators(Name).toStdWString(); }
+#endif
+
+// A second name for the file, as the system makes one.
+bool HardLink(const QString &Existing, const QString &New)
 {
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(Native(New).c_str(), Native(Existing).c_str(), nullptr);
+#else
+    return ::link(QFile::encodeName(Existing).constData(), QFile::encodeName(New).constData()) == 0;
+#endif
+}
+
+// A symbolic link (not a Windows shortcut, which QFile::link makes).
+bool SymLink(const QString &Target, const QString &Link)
+{
+#ifdef Q_OS_WIN
+    return CreateSymbolicLinkW(Native(Link).c_str(), Native(Target).c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
+    return ::symlink(QFile::encodeName(Target).constData(), QFile::encodeName(Link).constData()) == 0;
+#endif
+}
+
+// The system's words for a file the user may not write.
+QString AccessDenied()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_ACCESS_DENIED);
+#else
+    return qt_error_string(EACCES);
+#endif
 }
 
 } // namespace
@@ -34,6 +71,68 @@ class TstSaveFileAny : public QObject {
     Q_OBJECT
 
 private slots:
+    // The rule, fact by fact; the same function decides on every system.
+    void decisions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<bool>("ownerIsUs");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("reason");
+        using K = TTargetKind;
+        using A = TSaveAction;
+        using R = TSaveReason;
+        bool w = false;
+        const auto row = [&w](const char *Name, K Kind, int Links, bool Owner, bool Writable, bool Folder, bool Windows,
+                              A Action, R Reason) {
+            QTest::addRow("%s, %s", Name, w ? "Windows" : "POSIX") << int(Kind) << Links << Owner << Writable << Folder << Windows << int(Action)
+                                << int(Reason);
+        };
+        for (const bool windows : {false, true}) {
+            w = windows;
+            row("plain file", K::Regular, 1, true, true, true, w, A::Replace, R::None);
+            row("new file", K::Missing, 0, true, true, true, w, A::Replace, R::NewFile);
+            row("new file, folder takes none", K::Missing, 0, true, true, false, w, A::Refuse,
+                R::FolderTakesNoFile);
+            row("read-only file", K::Regular, 1, true, false, true, w, A::Refuse,
+                R::NotWritable);
+            row("read-only file, read-only folder", K::Regular, 1, true, false, false, w,
+                A::Refuse, R::NotWritable);
+            row("read-only, hard-linked", K::Regular, 3, true, false, true, w, A::Refuse,
+                R::NotWritable);
+            row("hard-linked", K::Regular, 2, true, true, true, w, A::RewriteInPlace,
+                R::ManyLinks);
+            row("folder takes no new file", K::Regular, 1, true, true, false, w,
+                A::RewriteInPlace, R::FolderTakesNoFile);
+            row("another's file, writable", K::Regular, 1, false, true, true, w,
+                w ? A::Replace : A::RewriteInPlace, w ? R::None : R::OwnerNotKept);
+            row("FIFO", K::Fifo, 1, true, true, true, w, A::WriteThrough, R::NotRegular);
+            row("FIFO, not writable", K::Fifo, 1, true, false, true, w, A::Refuse,
+                R::NotWritable);
+            row("character device", K::CharDevice, 1, false, true, false, w, A::WriteThrough,
+                R::NotRegular);
+            row("folder", K::Folder, 2, true, true, true, w, A::Refuse, R::IsFolder);
+            row("socket", K::Other, 1, true, true, true, w, A::Refuse, R::NotRegular);
+        }
+    }
+    void decisions()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, links);
+        QFETCH(bool, ownerIsUs);
+        QFETCH(bool, writable);
+        QFETCH(bool, folderWritable);
+        QFETCH(bool, windows);
+        QFETCH(int, action);
+        QFETCH(int, reason);
+        const TSaveDecision d = DecideSave({TTargetKind(kind), links, ownerIsUs, writable, folderWritable, windows});
+        QCOMPARE(int(d.Action), action);
+        QCOMPARE(int(d.Reason), reason);
+    }
+
     void replacesWholeFile_data()
     {
         QTest::addColumn<int>("oldSize");
@@ -58,7 +157,9 @@ private slots:
         QCOMPARE(FileBytes(fresh), data);
     }
 
-    // Refused with the program's text: nothing written, nothing left.
+    // Refused with the program's text: nothing written, nothing left. A
+    // read-only file is refused whatever its folder allows, with the
+    // system's reason.
     void refusals_data()
     {
         QTest::addColumn<QString>("kind");
@@ -75,47 +176,168 @@ private slots:
                              : kind == u"missing" ? dir.filePath("no/such/a.qir")
                                                   : dir.filePath("a.qir");
         if (kind == u"readonly") {
-#ifdef Q_OS_UNIX
-            if (geteuid() == 0)
-                QSKIP("root writes to a read-only file; tst_savefile has it as another user");
-#endif
             QVERIFY(WriteBytes(name, "old"));
             QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadUser));
         }
         const QStringList before = Entries(dir.path());
+        const QString created = Format(Str::FileCreateError, {ShownPath(name)});
         try {
             SaveBytesToFile(name, "new");
             QFAIL("no error raised");
         } catch (const EFileError &e) {
-            QCOMPARE(e.message(), Format(Str::FileCreateError, {ShownPath(name)}));
+            QCOMPARE(e.message(), kind == u"readonly" ? Format(Str::FileErrorWithReason, {created, AccessDenied()})
+                                                      : created);
         }
         QCOMPARE(Entries(dir.path()), before);
         if (kind == u"readonly") {
             QCOMPARE(FileBytes(name), QByteArray("old"));
+            QVERIFY(!QFileInfo(name).isWritable());
             QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
         }
     }
 
-    // The rewrite as it runs where the folder takes no new file.
-    void rewritesInPlace_data()
+    // Every name of a hard-linked file shows the new bytes: the file is
+    // rewritten in place, whichever name is saved.
+    void hardLinks_data()
     {
         QTest::addColumn<int>("oldSize");
         QTest::addColumn<int>("newSize");
         QTest::newRow("longer") << 10 << 70000;
         QTest::newRow("shorter") << 70000 << 10;
     }
-    void rewritesInPlace()
+    void hardLinks()
     {
         QFETCH(int, oldSize);
         QFETCH(int, newSize);
         QTemporaryDir dir;
-        const QString name = dir.filePath("a.emf");
-        QVERIFY(WriteBytes(name, QByteArray(oldSize, 'o')));
+        const QString a = dir.filePath("a.emf");
+        const QString b = dir.filePath("b.emf");
+        QVERIFY(WriteBytes(a, QByteArray(oldSize, 'o')));
+        QVERIFY(HardLink(a, b));
         const QByteArray data(newSize, 'n');
-        RewriteInPlacePortable(name, data, RunTimeSaveErrorTexts());
-        QCOMPARE(FileBytes(name), data);
-        QCOMPARE(Entries(dir.path()), QStringList{"a.emf"});
+        SaveBytesToFile(b, data, RunTimeSaveErrorTexts());
+        QCOMPARE(FileBytes(a), data);
+        QCOMPARE(FileBytes(b), data);
+        QCOMPARE(Entries(dir.path()), QStringList({"a.emf", "b.emf"}));
     }
+
+    // A chain of symbolic links is followed to the file, link after link;
+    // the links stay links. A loop is an error and changes nothing.
+    void linkChains()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        const QString file = dir.filePath("real/x.h");
+        QVERIFY(WriteBytes(file, "old"));
+        if (!SymLink(file, dir.filePath("1.h")))
+            QSKIP("this system makes no symbolic link for this user");
+        for (int i = 2; i <= 5; ++i)
+            QVERIFY(SymLink(dir.filePath(QString::number(i - 1) + ".h"), dir.filePath(QString::number(i) + ".h")));
+        SaveBytesToFile(dir.filePath("5.h"), "new");
+        QCOMPARE(FileBytes(file), QByteArray("new"));
+        QCOMPARE(Entries(dir.filePath("real")), QStringList{"x.h"});
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(QFileInfo(dir.filePath(QString::number(i) + ".h")).isSymLink());
+
+        QVERIFY(SymLink(dir.filePath("loop2.h"), dir.filePath("loop1.h")));
+        QVERIFY(SymLink(dir.filePath("loop1.h"), dir.filePath("loop2.h")));
+        QVERIFY_THROWS_EXCEPTION(EFileError, SaveBytesToFile(dir.filePath("loop1.h"), "new"));
+        QVERIFY(QFileInfo(dir.filePath("loop1.h")).isSymLink());
+    }
+
+    // A name as long as the file system takes, and a path far past 260
+    // characters: replaced like any other, with nothing left beside it.
+    void longNames()
+    {
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        for (int i = 0; i < 4; ++i) {
+            folder += u'/' + QString(80, QChar(u'a' + i));
+            QVERIFY(QDir().mkpath(folder));
+        }
+        const QString name = folder + u'/' + QString(250 - 2, u'n') + QStringLiteral(".h");
+        QVERIFY(name.size() > 300);
+        for (const QByteArray &data : {QByteArray("first"), QByteArray("second")}) {
+            SaveBytesToFile(name, data);
+            QCOMPARE(FileBytes(name), data);
+            QCOMPARE(Entries(folder), QStringList{QFileInfo(name).fileName()});
+        }
+    }
+
+    // Another file of the same size and time in the saved one's place is
+    // told from it: the identity of the file, not its time alone.
+    void changedFileIdentity()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("a.qir");
+        const QString other = dir.filePath("b.qir");
+        QVERIFY(WriteBytes(name, "same"));
+        QVERIFY(WriteBytes(other, "SAME"));
+        QFile a(name), b(other);
+        const QDateTime time = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        QVERIFY(a.open(QIODevice::ReadWrite) && a.setFileTime(time, QFileDevice::FileModificationTime));
+        QVERIFY(b.open(QIODevice::ReadWrite) && b.setFileTime(time, QFileDevice::FileModificationTime));
+        a.close();
+        b.close();
+        const std::optional<TFileIdentity> before = FileIdentity(name);
+        QVERIFY(before);
+        QCOMPARE(FileIdentity(name), before);
+        QVERIFY(QFile::remove(name));
+        QVERIFY(QFile::rename(other, name));
+        const std::optional<TFileIdentity> after = FileIdentity(name);
+        QVERIFY(after);
+        QCOMPARE(after->Size, before->Size);
+        QCOMPARE(after->ModifiedNs, before->ModifiedNs);
+        QVERIFY(*after != *before);
+    }
+
+#ifdef Q_OS_WIN
+    // Windows' attributes of the file stay: hidden, system, archive,
+    // not indexed. The temporary file's own hidden mark does not stay.
+    void attributes_data()
+    {
+        QTest::addColumn<int>("attributes");
+        QTest::newRow("hidden") << int(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+        QTest::newRow("plain") << int(FILE_ATTRIBUTE_ARCHIVE);
+        QTest::newRow("system, not indexed")
+            << int(FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE);
+    }
+    void attributes()
+    {
+        QFETCH(int, attributes);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("a.qir");
+        QVERIFY(WriteBytes(name, "old"));
+        QVERIFY(SetFileAttributesW(Native(name).c_str(), DWORD(attributes)));
+        SaveBytesToFile(name, "new");
+        QCOMPARE(FileBytes(name), QByteArray("new"));
+        const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        QCOMPARE(int(GetFileAttributesW(Native(name).c_str()) & kept), attributes & int(kept));
+        QCOMPARE(Entries(dir.path()), QStringList{"a.qir"});
+    }
+
+    // A file another program holds for a moment (a virus scanner) is saved
+    // once it lets go.
+    void heldForAMoment()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("a.qir");
+        QVERIFY(WriteBytes(name, "old"));
+        HANDLE held = CreateFileW(Native(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        QThread *letGo = QThread::create([held] {
+            Sleep(300);
+            CloseHandle(held);
+        });
+        letGo->start();
+        SaveBytesToFile(name, "new");
+        letGo->wait();
+        delete letGo;
+        QCOMPARE(FileBytes(name), QByteArray("new"));
+        QCOMPARE(Entries(dir.path()), QStringList{"a.qir"});
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TstSaveFileAny)

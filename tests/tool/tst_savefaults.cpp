@@ -27,11 +27,6 @@ struct TToolRun : TRun {
     QString Message;
 };
 
-QStringList Entries(const QString &Dir)
-{
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
 TToolRun RunTool(const QStringList &Args, const QProcessEnvironment &Env)
 {
     TToolRun r{Run(QStringLiteral(QIRTOOL_PATH), Args, QString(), QString(), Env), {}};
@@ -89,7 +84,8 @@ private slots:
         add("after the old length", "write", false, false, -1, TOld::HalfOfNew, TAfter::Kept);
         add("at the sync", "fsync", false, false, 0, TOld::Larger, TAfter::Kept);
         add("at the rename", "rename", false, false, 0, TOld::Larger, TAfter::Kept);
-        // Renamed already: the new file stands, but the save is not reported done.
+        // Renamed already: the new file stands and the save is done; the
+        // message says what could not be confirmed.
         add("at the folder's sync", "dirsync", false, false, 0, TOld::Larger, TAfter::NewInPlace);
         // In place, where the folder takes no new file.
         add("in place, reserving", "fallocate", true, false, 0, TOld::HalfOfNew, TAfter::Kept);
@@ -146,6 +142,8 @@ private slots:
             for (char &c : oldBytes)
                 c = char(rng.bounded(256));
             QVERIFY(WriteBytes(name, oldBytes));
+            // Private: a copy of it must be too.
+            QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
         }
         const qsizetype allowed = afterHalves < 0 ? oldBytes.size() : afterHalves * n / 2;
         if (op == u"write" && TOld(old) != TOld::None)
@@ -163,21 +161,29 @@ private slots:
             env.insert("HOME", top.filePath("out/nowhere"));
         const TToolRun r = RunTool(Command(kind, input, name), env);
         QVERIFY2(r.Err.contains("failing_disk: "), r.Err.constData()); // the fault did happen
-        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Code, TAfter(after) == TAfter::NewInPlace ? 0 : 2);
 
         const QString writeError = kind == u"h" || kind == u"qir" ? Format(Str::FileWriteError, {name})
                                                                   : Format(Str::PictureFileError, {name, QString()});
         const QString copy = top.filePath("home/Documents/old.backup." + kind);
         switch (TAfter(after)) {
         case TAfter::Kept:
-        case TAfter::NewInPlace:
             QVERIFY2(r.Message == writeError || (kind != u"h" && r.Message.startsWith(writeError)
                                                  && r.Message.size() > writeError.size()),
                      qPrintable(r.Message));
-            QCOMPARE(FileBytes(name), TAfter(after) == TAfter::Kept ? oldBytes : expected);
+            QCOMPARE(FileBytes(name), oldBytes);
             QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
             QCOMPARE(Entries(top.filePath("home/Documents")), QStringList());
             break;
+        case TAfter::NewInPlace: {
+            const QStringList parts = Format(Str::SaveFolderNotSynced, {name, QStringLiteral("\x01")}).split(u'\x01');
+            QVERIFY2(r.Message.startsWith(parts[0]) && r.Message.endsWith(parts[1])
+                         && r.Message.size() > parts.join("").size(),
+                     qPrintable(r.Message));
+            QCOMPARE(FileBytes(name), expected);
+            QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
+            break;
+        }
         case TAfter::Copied: {
             // The message names the file, the reason and the copy.
             const QString head = Format(Str::FileRestoreFailed, {name, QStringLiteral("\x01"), copy});
@@ -186,6 +192,7 @@ private slots:
                          && r.Message.size() > head.size(),
                      qPrintable(r.Message));
             QCOMPARE(FileBytes(copy), oldBytes);
+            QCOMPARE(QFile::permissions(copy) & 0x0FFF, QFile::permissions(name) & 0x0FFF);
             QCOMPARE(Entries(top.filePath("home/Documents")), QStringList{"old.backup." + kind});
             QCOMPARE(Entries(top.filePath("out")), QStringList{"old." + kind});
             break;

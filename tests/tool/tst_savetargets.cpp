@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
 constexpr gid_t Users = 100; // a group nobody is not in by default
 
 struct TRawRun {
@@ -92,11 +91,6 @@ TRawRun RunRaw(const QList<QByteArray> &Argv, uid_t Uid = 0, gid_t Gid = 0, cons
 }
 
 QByteArray Bytes(const QString &Name) { return FileNameBytes(Name); }
-
-QStringList Entries(const QString &Dir)
-{
-    return QDir(Dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 QString NodeType(mode_t Mode)
 {
@@ -165,6 +159,13 @@ private slots:
                                                     << 04755 << 1 << "file" << 0 << none;
         QTest::newRow("another user's, saved by root")
             << "foreign" << 0 << "new" << int(Nobody) << int(Nobody) << 0600 << 1 << "file" << 0 << none;
+        // A file the user may not write is not replaced, though the folder
+        // is the user's; root keeps its rights.
+        QTest::newRow("read-only, saved by its owner")
+            << "readonly" << int(Nobody) << "old" << int(Nobody) << int(Nobody) << 0444 << 1 << "file" << 2
+            << Format(Str::FileErrorWithReason, {Format(Str::FileCreateError, {"%T"}), qt_error_string(EACCES)});
+        QTest::newRow("read-only, saved by root") << "rootreadonly" << 0 << "new" << 0 << 0 << 0444 << 1 << "file" << 0
+                                                  << none;
         QTest::newRow("hard-linked") << "hardlink" << 0 << "new" << 0 << 0 << 0644 << 2 << "file" << 0 << none;
         QTest::newRow("symlink to another folder")
             << "symlink" << 0 << "new" << 0 << 0 << 0644 << 1 << "link" << 0 << none;
@@ -222,6 +223,11 @@ private slots:
         } else if (kind == u"setuid") {
             QCOMPARE(chown(qPrintable(t), Nobody, Nobody), 0);
             QVERIFY(makeOld(target, 04755, Nobody, Nobody));
+        } else if (kind == u"readonly") {
+            QCOMPARE(chown(qPrintable(t), Nobody, Nobody), 0);
+            QVERIFY(makeOld(target, 0444, Nobody, Nobody));
+        } else if (kind == u"rootreadonly") {
+            QVERIFY(makeOld(target, 0444, 0, 0));
         } else if (kind == u"foreign") {
             QVERIFY(makeOld(target, 0600, Nobody, Nobody));
         } else if (kind == u"hardlink") {
