@@ -14,6 +14,10 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <winioctl.h>
+
+#include <cstddef>
+#include <vector>
 
 TSysError TSysError::Last() { return {int(GetLastError())}; }
 TSysError TSysError::AccessDenied() { return {ERROR_ACCESS_DENIED}; }
@@ -222,20 +226,57 @@ std::optional<TSysError> SyncFolder(const QString &Folder)
 
 namespace {
 
-// What a name ends at once its symbolic links are followed, link by link
-// as on POSIX (so that a link to a file not yet there is followed too),
+// The target of the symbolic link Path, as it stands in the link (relative
+// to the link's folder or absolute); nothing when Path is no such link.
+std::optional<QString> LinkTarget(const QString &Path)
+{
+    const HANDLE h = CreateFileW(LongPath(Path).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    // The reparse data of a symbolic link (REPARSE_DATA_BUFFER, whose
+    // declaration is in the driver kit's headers).
+    struct TLinkData {
+        ULONG Tag;
+        USHORT DataLength;
+        USHORT Reserved;
+        USHORT SubstituteOffset;
+        USHORT SubstituteLength;
+        USHORT PrintOffset;
+        USHORT PrintLength;
+        ULONG Flags;
+        WCHAR Names[1];
+    };
+    std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD got = 0;
+    const bool ok = DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(), DWORD(buffer.size()), &got,
+                                    nullptr);
+    CloseHandle(h);
+    const auto *data = reinterpret_cast<const TLinkData *>(buffer.data());
+    if (!ok || got < offsetof(TLinkData, Names) || data->Tag != IO_REPARSE_TAG_SYMLINK)
+        return std::nullopt;
+    const auto name = [&](USHORT Offset, USHORT Length) {
+        return QString::fromWCharArray(data->Names + Offset / sizeof(WCHAR), Length / sizeof(WCHAR));
+    };
+    QString target = data->PrintLength > 0 ? name(data->PrintOffset, data->PrintLength)
+                                           : name(data->SubstituteOffset, data->SubstituteLength);
+    if (target.startsWith(QStringLiteral("\\??\\")))
+        target = target.mid(4);
+    return QDir::fromNativeSeparators(target);
+}
+
+// What a name ends at once its symbolic links are followed: link by link,
+// so that a link to a name not yet there (a new file) is followed too, and
 // as far as the POSIX systems follow them.
 QString ResolveTarget(const QString &FileName)
 {
     QString path = QFileInfo(FileName).absoluteFilePath();
     for (int hops = 0; hops <= 40; ++hops) {
-        const QFileInfo info(path);
-        if (!info.isSymbolicLink())
+        const std::optional<QString> next = LinkTarget(path);
+        if (!next)
             return path;
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty())
-            return path;
-        path = next;
+        path = QDir::cleanPath(QFileInfo(path).dir().absoluteFilePath(*next));
     }
     throw EFileError(Format(Str::SaveLinkLoop, {ShownPath(FileName), TSysError::LinkLoop().Text()}));
 }
@@ -301,6 +342,17 @@ bool PutInPlace(const QString &Temp, const QString &Target, bool Exists)
     const std::wstring to = LongPath(Target);
     if (!Exists)
         return RetryWhileHeld([&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH); });
+    // Waits first for a program that holds the file to let go, so that the
+    // replace call is not made to fail half-way (some leave files of their
+    // own behind then); if none does, the replace call says why.
+    RetryWhileHeld([&] {
+        const HANDLE h = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(h);
+        return true;
+    });
     return RetryWhileHeld([&] {
         if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
                          REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))

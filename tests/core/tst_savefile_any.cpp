@@ -231,6 +231,12 @@ private slots:
         QVERIFY(WriteBytes(file, "old"));
         if (!SymLink(file, dir.filePath("1.h")))
             QSKIP("this system makes no symbolic link for this user");
+#ifdef Q_OS_WIN
+        // Wine makes its links as POSIX links, whose reparse data its own
+        // calls do not give back.
+        if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            QSKIP("Wine's symbolic links are not Windows' (tested on Linux)");
+#endif
         for (int i = 2; i <= 5; ++i)
             QVERIFY(SymLink(dir.filePath(QString::number(i - 1) + ".h"), dir.filePath(QString::number(i) + ".h")));
         SaveBytesToFile(dir.filePath("5.h"), "new");
@@ -309,10 +315,13 @@ private slots:
         const QString name = dir.filePath("a.qir");
         QVERIFY(WriteBytes(name, "old"));
         QVERIFY(SetFileAttributesW(Native(name).c_str(), DWORD(attributes)));
+        // What this file system keeps of them (Wine keeps no "not indexed").
+        const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD before = GetFileAttributesW(Native(name).c_str()) & kept;
+        QVERIFY((before & FILE_ATTRIBUTE_HIDDEN) == (DWORD(attributes) & FILE_ATTRIBUTE_HIDDEN));
         SaveBytesToFile(name, "new");
         QCOMPARE(FileBytes(name), QByteArray("new"));
-        const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        QCOMPARE(int(GetFileAttributesW(Native(name).c_str()) & kept), attributes & int(kept));
+        QCOMPARE(GetFileAttributesW(Native(name).c_str()) & kept, before);
         QCOMPARE(Entries(dir.path()), QStringList{"a.qir"});
     }
 
