@@ -33,7 +33,8 @@ QString ShownFileName(const QByteArray &Bytes);
 bool OpenForReading(QFile &File, const QString &Name);
 
 // What tells one state of a file from another: which file it is (device
-// and inode) and what it holds (size, modification time in nanoseconds).
+// and inode; on Windows the volume's serial number and the file's index)
+// and what it holds (size, modification time in nanoseconds).
 struct TFileIdentity {
     quint64 Device = 0;
     quint64 Inode = 0;
