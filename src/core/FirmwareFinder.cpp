@@ -22,6 +22,9 @@ constexpr int MaxCount = 99; // programs in a set, steps in a program
 constexpr int MaxSizeMb = 64;
 constexpr qint64 MaxSize = qint64(MaxSizeMb) * 1024 * 1024;
 constexpr int KeptTies = 16;
+// The sums of the last 99 length bytes, in a ring of a power of two.
+constexpr size_t Ring = 128;
+constexpr size_t RingMask = Ring - 1;
 
 QString Hex(quint64 Value)
 {
@@ -111,7 +114,7 @@ class TShapeScan {
 public:
     TShapeScan(const TFlashSegment &Seg, int Alignment, TBest &Best)
         : FSeg(Seg), FData(reinterpret_cast<const uchar *>(Seg.Bytes.constData())), FSize(Seg.Bytes.size()),
-          FAlign(std::max(1, Alignment)), FBest(Best)
+          FAlign(std::bit_floor(unsigned(std::max(1, Alignment)))), FAlignMask(quint64(FAlign) - 1), FBest(Best)
     {
         // Runs from each position on, capped: no array is longer than 99 x 99.
         FStepRun.assign(size_t(FSize) + 1, 0);
@@ -137,7 +140,7 @@ private:
                 return false;
         return true;
     }
-    bool Aligned(qsizetype At) const { return (FSeg.Address + quint64(At)) % quint64(FAlign) == 0; }
+    bool Aligned(qsizetype At) const { return ((FSeg.Address + quint64(At)) & FAlignMask) == 0; }
     // Steps [At, At + S) are all state bytes and not all erased flash.
     bool StepsFit(qsizetype At, int S) const
     {
@@ -147,13 +150,13 @@ private:
     // Lengths end at E (their last byte E - 1), steps follow after padding.
     void LengthsFirst()
     {
-        // Ring[i % 100] = sum of the length bytes before i (within the run).
-        std::array<quint32, MaxCount + 1> ring{};
+        // Ring[i % 128] = sum of the length bytes before i (within the run).
+        std::array<quint32, Ring> ring{};
         quint32 sum = 0;
         int run = 0;
         for (qsizetype e = 1; e <= FSize; ++e) {
             const uchar b = FData[e - 1];
-            ring[size_t((e - 1) % (MaxCount + 1))] = sum;
+            ring[size_t(e - 1) & RingMask] = sum;
             if (IsLength(b)) {
                 sum += b;
                 run = std::min(run + 1, MaxCount);
@@ -161,11 +164,11 @@ private:
                 run = 0;
                 continue;
             }
-            const auto windowSum = [&](int N) { return sum - ring[size_t((e - N) % (MaxCount + 1))]; };
+            const auto windowSum = [&](int N) { return sum - ring[size_t(e - N) & RingMask]; };
             std::optional<TSpan> plain = Longest(e, 0, run, windowSum);
             std::optional<TSpan> padded;
             if (FAlign > 1 && !Aligned(e)) {
-                const qsizetype pad = qsizetype(FAlign) - qsizetype((FSeg.Address + quint64(e)) % quint64(FAlign));
+                const qsizetype pad = qsizetype(FAlign) - qsizetype((FSeg.Address + quint64(e)) & FAlignMask);
                 if (e + pad <= FSize && Zeros(e, e + pad))
                     padded = Longest(e, pad, run, windowSum);
             }
@@ -214,12 +217,12 @@ private:
     // Lengths start at C, steps end before it after padding.
     void StepsFirst()
     {
-        std::array<quint32, MaxCount + 1> ring{}; // Ring[i % 100] = sum of length bytes from i on
+        std::array<quint32, Ring> ring{}; // Ring[i % 128] = sum of length bytes from i on
         quint32 sum = 0;
         int run = 0;
         for (qsizetype c = FSize - 1; c >= 0; --c) {
             const uchar b = FData[c];
-            ring[size_t((c + 1) % (MaxCount + 1))] = sum;
+            ring[size_t(c + 1) & RingMask] = sum;
             if (IsLength(b)) {
                 sum += b;
                 run = std::min(run + 1, MaxCount);
@@ -227,7 +230,7 @@ private:
                 run = 0;
                 continue;
             }
-            const auto windowSum = [&](int N) { return sum - ring[size_t((c + N) % (MaxCount + 1))]; };
+            const auto windowSum = [&](int N) { return sum - ring[size_t(c + N) & RingMask]; };
             std::optional<TSpan> chosen;
             for (qsizetype pad = 0; pad < FAlign && c - pad >= 0; ++pad) {
                 if (pad > 0 && (!Aligned(c) || FData[c - pad] != 0))
@@ -281,6 +284,7 @@ private:
     const uchar *FData;
     qsizetype FSize;
     int FAlign;
+    quint64 FAlignMask;
     TBest &FBest;
     std::vector<uint16_t> FStepRun;
     std::vector<uint16_t> FErasedRun;
