@@ -196,6 +196,9 @@ inline const QString GenSrcFileHeaderLabel = QStringLiteral("Верхний ко
 inline const QString GenSrcFileFooterLabel = QStringLiteral("Нижний колонтитул:");
 inline const QString GenSrcPrgLenDeclLabel = QStringLiteral("Заголовок массива длин программ:");
 inline const QString GenSrcPrgStpDeclLabel = QStringLiteral("Заголовок массива шагов программ:");
+// The open dialog's second filter: firmwares a set is recovered from.
+inline const QString FirmwareFileFilter = QStringLiteral("Прошивки аппарата QIR (*.elf;*.hex;*.bin)|*.elf;*.hex;*.bin");
+inline const QString FirmwareChooseText = QStringLiteral("В файле %s найдено несколько равноправных наборов программ. Какой из них открыть?");
 inline const QString HeaderFileFilter = QStringLiteral("Зоголовочные файлы C++ (*.h)|*.h");
 inline const QString HeaderDefaultExt = QStringLiteral("h");
 inline const QString HeaderDefaultName = QStringLiteral("qir_prog.h");
