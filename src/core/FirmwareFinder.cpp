@@ -117,12 +117,17 @@ public:
           FAlign(std::bit_floor(unsigned(std::max(1, Alignment)))), FAlignMask(quint64(FAlign) - 1), FBest(Best)
     {
         // Runs from each position on, capped: no array is longer than 99 x 99.
+        // FErasedRun counts one filler byte value repeated.
         FStepRun.assign(size_t(FSize) + 1, 0);
         FErasedRun.assign(size_t(FSize) + 1, 0);
         for (qsizetype i = FSize - 1; i >= 0; --i) {
             const uchar b = FData[i];
             FStepRun[size_t(i)] = StateBytes[b] ? uint16_t(std::min<int>(FStepRun[size_t(i) + 1] + 1, 0xFFFF)) : 0;
-            FErasedRun[size_t(i)] = b == 0xFF ? uint16_t(std::min<int>(FErasedRun[size_t(i) + 1] + 1, 0xFFFF)) : 0;
+            // Filler: erased flash (0xFF) or zeros, one value throughout.
+            const bool filler = b == 0xFF || b == 0x00;
+            const bool same = i + 1 < FSize && FData[i + 1] == b;
+            FErasedRun[size_t(i)] =
+                filler ? uint16_t(same ? std::min<int>(FErasedRun[size_t(i) + 1] + 1, 0xFFFF) : 1) : 0;
         }
     }
 
@@ -141,7 +146,8 @@ private:
         return true;
     }
     bool Aligned(qsizetype At) const { return ((FSeg.Address + quint64(At)) & FAlignMask) == 0; }
-    // Steps [At, At + S) are all state bytes and not all erased flash.
+    // Steps [At, At + S) are all state bytes and not one filler value
+    // throughout (erased flash, zeroed space).
     bool StepsFit(qsizetype At, int S) const
     {
         return At >= 0 && At <= FSize && FStepRun[size_t(At)] >= S && FErasedRun[size_t(At)] < S;
@@ -188,7 +194,8 @@ private:
         const int room = at <= FSize ? FStepRun[size_t(at)] : 0;
         if (int(WindowSum(1)) > room)
             return std::nullopt;
-        int lo = 1, hi = Run; // WindowSum(lo) fits
+        // The whole run fits more often than not: no halving then.
+        int lo = int(WindowSum(Run)) <= room ? Run : 1, hi = Run; // WindowSum(lo) fits
         while (lo < hi) {
             const int mid = (lo + hi + 1) / 2;
             if (int(WindowSum(mid)) <= room)
@@ -265,7 +272,7 @@ private:
         };
         if (!fits(1))
             return std::nullopt;
-        int lo = 1, hi = Run;
+        int lo = fits(Run) ? Run : 1, hi = Run;
         while (lo < hi) {
             const int mid = (lo + hi + 1) / 2;
             if (fits(mid))

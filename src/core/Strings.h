@@ -197,7 +197,7 @@ inline const QString GenSrcFileFooterLabel = QStringLiteral("Нижний кол
 inline const QString GenSrcPrgLenDeclLabel = QStringLiteral("Заголовок массива длин программ:");
 inline const QString GenSrcPrgStpDeclLabel = QStringLiteral("Заголовок массива шагов программ:");
 // The open dialog's second filter: firmwares a set is recovered from.
-inline const QString FirmwareFileFilter = QStringLiteral("Прошивки аппарата QIR (*.elf;*.hex;*.bin)|*.elf;*.hex;*.bin");
+inline const QString FirmwareFileFilter = QStringLiteral("Прошивки аппарата QIR (*.elf *.hex *.bin)|*.elf;*.hex;*.bin");
 inline const QString FirmwareChooseText = QStringLiteral("В файле %s найдено несколько равноправных наборов программ. Какой из них открыть?");
 inline const QString HeaderFileFilter = QStringLiteral("Зоголовочные файлы C++ (*.h)|*.h");
 inline const QString HeaderDefaultExt = QStringLiteral("h");

@@ -33,7 +33,7 @@ QByteArray SetImage(int Copies)
 {
     QByteArray image = Foreign(400, 1);
     for (int k = 0; k < Copies; ++k)
-        image += Lengths + Steps + Steps + Foreign(300, unsigned(k) + 2);
+        image += Lengths + Steps + Foreign(300, unsigned(k) + 2);
     return image;
 }
 
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(ed.Dialogs.Kinds(), QStringList());
         QCOMPARE(ed.Names(), QStringList({"Программа 1", "Программа 2", "Программа 3", "Программа 4",
                                           "Программа 5", "Программа 6"}));
-        QCOMPARE(ed.Form->ProgList()->Progs(1)->StepBytes(), std::vector<uint8_t>({0xC0, 0x44, 0x11}));
+        QCOMPARE(ed.Form->ProgList()->Progs(1)->StepBytes(), std::vector<uint8_t>({0x44, 0x11, 0x22}));
         QCOMPARE(ed.Form->FileName(), QString());
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);
@@ -117,7 +117,7 @@ private slots:
             QCOMPARE(ed.Form->ProgList()->Progs(0)->Steps(0), 0xFF);
             QCOMPARE(ed.Form->Document().UndoStack().count(), 1);
         }
-        QVERIFY(ed.Dialogs.Calls[1].Text.startsWith(u"Файл " + cut + u" не прочитан как прошивка: строка "));
+        QVERIFY(ed.Dialogs.Calls[1].Text.startsWith(QStringLiteral("Файл ") + cut + QStringLiteral(" не прочитан как прошивка: строка ")));
     }
 
     // Two equal sets: the list of both; Cancel changes nothing, a choice
@@ -188,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmMainRecover)
+QIR_APP_TEST_MAIN(TstFrmMainRecover)
 #include "tst_frmmain_recover.moc"
