@@ -19,7 +19,7 @@ scripts/check_deb.sh build/test
 
 echo "== fuzz the readers of outside input (clang, libFuzzer, ASan, UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR=ON -DQIR_BUILD_FUZZ=ON
-cmake --build build/fuzz -j"$jobs" --target fuzz_reader fuzz_clip_text fuzz_clip_bytes fuzz_import
+cmake --build build/fuzz -j"$jobs" --target fuzz_reader fuzz_clip_text fuzz_clip_bytes fuzz_import fuzz_firmware
 rm -rf build/fuzz/corpus build/fuzz/artifacts
 # fuzz NAME SECONDS SEEDS [OPTIONS...]: new inputs go to build/fuzz/corpus/NAME,
 # the seeds are in tests/fuzz. Any crash, leak or sanitizer report stops the
@@ -37,6 +37,7 @@ fuzz fuzz_reader 60 corpus
 fuzz fuzz_clip_text 30 corpus_clip_text -dict=tests/fuzz/clip_text.dict
 fuzz fuzz_clip_bytes 30 corpus_clip_bytes
 fuzz fuzz_import 30 corpus_import -max_len=65536
+fuzz fuzz_firmware 30 corpus_firmware
 
 echo "== build and test under sanitizers"
 # The soak (soak_editor_short) is built here too: it is the likeliest to find

@@ -10,10 +10,11 @@
 #   4. the editor: its window and title, a Ctrl+click on a step and Save As
 #      through the file dialog by real X events, the file compared with what
 #      the Linux editor writes after the same events; screenshots of the
-#      editor, the preview and the About box in build/win64/test/shots.
+#      editor, the preview and the About box in build/win64/test/shots;
+#   5. qirtool.exe recover against the Linux qirtool on firmwares built here.
 # Every wine call has a time limit; the Wine server is ended between phases.
 #   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
-#   (QIR_WINE_PHASES="installer qt qirtool editor shots": the phases to run)
+#   (QIR_WINE_PHASES="installer qt qirtool editor shots recover": the phases to run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -50,7 +51,7 @@ endwine() { timeout 60 wineserver -k >/dev/null 2>&1 || true; timeout 60 wineser
 trap endwine EXIT
 
 # QIR_WINE_PHASES: the phases to run (default all of them).
-want() { [[ " ${QIR_WINE_PHASES:-installer qt qirtool editor shots} " == *" $1 "* ]]; }
+want() { [[ " ${QIR_WINE_PHASES:-installer qt qirtool editor shots recover} " == *" $1 "* ]]; }
 
 # wait_window PATTERN SECONDS: the id of the first window whose name matches.
 wait_window() {
@@ -367,6 +368,59 @@ shoot print '^Просмотр печати: print\.qir$' print "$(winpath "$wor
 shoot about '^О программе QIR!Prog$' about
 rm -f "$stage/shot_windows.exe"
 
+fi
+
+# ---------------------------------------------------------------- recover
+# qirtool.exe recover against the Linux qirtool: firmwares avr-gcc builds
+# here from headers of test documents (ELF, stripped ELF, HEX, binary, a
+# whole-flash dump) and the fuzz seeds; the same .qir bytes, the same exit
+# codes (the recovered header carries today's date on both).
+recover_phase() {
+  phase "qirtool.exe recover against the Linux qirtool"
+  local dir=$work/recover doc f b rc
+  rm -rf "$dir"
+  mkdir -p "$dir/in" "$dir/linux" "$dir/win"
+  cp "$root"/tests/fuzz/corpus_firmware/* "$dir/in/"
+  for doc in many_programs two_programs; do
+    mkdir -p "$dir/$doc"
+    "$linux/src/tool/qirtool" gen "$root/tests/fuzz/corpus/$doc.qir" -o "$dir/$doc/qir_prog.h"
+    avr-gcc -mmcu=atmega328p -Os -std=c99 -I "$dir/$doc" "$root/tests/firmware/qir_dump.c" -o "$dir/in/$doc.elf"
+    avr-strip -o "$dir/in/$doc.stripped.elf" "$dir/in/$doc.elf"
+    avr-objcopy -O ihex "$dir/in/$doc.elf" "$dir/in/$doc.hex"
+    avr-objcopy -O binary "$dir/in/$doc.elf" "$dir/in/$doc.bin"
+    avr-objcopy -O ihex --gap-fill 0xff --pad-to 0x8000 "$dir/in/$doc.elf" "$dir/in/$doc.flash.hex"
+  done
+  : > "$dir/linux/codes.txt"
+  {
+    printf '@echo off\r\n'
+    for f in "$dir"/in/*; do
+      b=$(basename "$f")
+      set +e
+      "$linux/src/tool/qirtool" recover "$f" -o "$dir/linux/$b.qir" 2>/dev/null
+      echo "$b $?" >> "$dir/linux/codes.txt"
+      set -e
+      printf '"%s" recover "%s" -o "%s" 2>NUL\r\n' "$(winpath "$stage/qirtool.exe")" "$(winpath "$f")" \
+        "$(winpath "$dir/win/$b.qir")"
+      printf '>>"%s" echo %s %%ERRORLEVEL%%\r\n' "$(winpath "$dir/win/codes.txt")" "$b"
+    done
+  } > "$dir/jobs.cmd"
+  (cd "$dir" && wine_run 300 cmd /c "$(winpath "$dir/jobs.cmd")" >/dev/null 2>&1) || fail "the recover batch ended with $?"
+  endwine
+  sed -i 's/\r$//' "$dir/win/codes.txt" 2>/dev/null || true
+  if cmp -s "$dir/linux/codes.txt" "$dir/win/codes.txt"; then
+    pass "recover: exit codes of $(wc -l < "$dir/linux/codes.txt") firmwares"
+  else
+    fail "recover: exit codes differ"; diff "$dir/linux/codes.txt" "$dir/win/codes.txt" || true
+  fi
+  rc=0
+  for f in "$dir"/linux/*.qir; do
+    cmp -s "$f" "$dir/win/$(basename "$f")" || { fail "recover: $(basename "$f") differs"; rc=1; }
+  done
+  [ $rc = 0 ] && pass "recover: $(ls "$dir"/linux/*.qir | wc -l) recovered sets, byte for byte"
+  grep -q ' 0$' "$dir/linux/codes.txt" || fail "recover: no firmware was recovered"
+}
+if want recover; then
+  recover_phase
 fi
 
 phase "done"

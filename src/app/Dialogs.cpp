@@ -5,13 +5,18 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QVBoxLayout>
 
 QString UntitledDialogFolder()
 {
@@ -206,4 +211,35 @@ std::optional<QString> TQtDialogs::FileName(QWidget *Owner, const TFileDialogReq
     if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return std::nullopt;
     return dlg->selectedFiles().constFirst();
+}
+
+std::unique_ptr<QDialog> TQtDialogs::CreateChooseDialog(QWidget *Owner, const QString &Text, const QStringList &Items)
+{
+    auto dlg = std::make_unique<QDialog>(Owner);
+    dlg->setWindowTitle(Str::AppTitle);
+    auto *layout = new QVBoxLayout(dlg.get());
+    auto *label = new QLabel(Text, dlg.get());
+    label->setObjectName(QStringLiteral("lblChoose"));
+    label->setWordWrap(true);
+    auto *list = new QListWidget(dlg.get());
+    list->setObjectName(QStringLiteral("lstChoose"));
+    list->addItems(Items);
+    list->setCurrentRow(0);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dlg.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg.get(), &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, dlg.get(), &QDialog::accept);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    return dlg;
+}
+
+std::optional<int> TQtDialogs::ChooseItem(QWidget *Owner, const QString &Text, const QStringList &Items)
+{
+    const std::unique_ptr<QDialog> dlg = CreateChooseDialog(Owner, Text, Items);
+    if (dlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const int row = dlg->findChild<QListWidget *>(QStringLiteral("lstChoose"))->currentRow();
+    return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }

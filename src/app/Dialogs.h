@@ -4,10 +4,12 @@
 // one interface, so that tests can answer them without a modal window.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QWidget;
@@ -45,6 +47,9 @@ public:
     virtual void Error(QWidget *Owner, const QString &Text) = 0;
     // The chosen file's full name, or nothing when cancelled.
     virtual std::optional<QString> FileName(QWidget *Owner, const TFileDialogRequest &Request) = 0;
+    // One of Items in a list under Text, OK and Cancel; the index chosen,
+    // or nothing when cancelled.
+    virtual std::optional<int> ChooseItem(QWidget *Owner, const QString &Text, const QStringList &Items) = 0;
 };
 
 // The real dialogs of the desktop.
@@ -55,6 +60,7 @@ public:
     void Warning(QWidget *Owner, const QString &Text) override;
     void Error(QWidget *Owner, const QString &Text) override;
     std::optional<QString> FileName(QWidget *Owner, const TFileDialogRequest &Request) override;
+    std::optional<int> ChooseItem(QWidget *Owner, const QString &Text, const QStringList &Items) override;
 
     static TQtDialogs &Instance();
 
@@ -64,6 +70,9 @@ public:
                                                         const QString &NoText);
     static std::unique_ptr<QMessageBox> CreateMessageBox(QWidget *Owner, const QString &Text, bool IsError);
     static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
+    // The list dialog: a label "lblChoose", a list "lstChoose" with the first
+    // item current, OK and Cancel.
+    static std::unique_ptr<QDialog> CreateChooseDialog(QWidget *Owner, const QString &Text, const QStringList &Items);
 };
 
 // The folder where the file dialogs of an untitled document start: the

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "FirmwareFinder.h"
 #include "Format.h"
 #include "ProgDocument.h"
 #include "SaveFile.h"
@@ -46,6 +47,23 @@ bool IsHeaderFile(const QString &FileName)
 {
     static const QStringList suffixes = {QStringLiteral("h"), QStringLiteral("hh"), QStringLiteral("hpp")};
     return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive) && !StartsWithSignature(FileName);
+}
+
+// A compiled firmware: an ELF file by its content, or by its name a HEX
+// or raw image that is not a program-set file.
+bool IsFirmwareFile(const QString &FileName)
+{
+    if (!NotRegularFileKind(FileName).isEmpty())
+        return false;
+    static const QStringList suffixes = {QStringLiteral("elf"), QStringLiteral("hex"), QStringLiteral("ihex"),
+                                         QStringLiteral("ihx"), QStringLiteral("bin")};
+    QFile file;
+    if (!OpenForReading(file, FileName))
+        return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive);
+    const QByteArray head = file.read(4);
+    if (head == "\x7F" "ELF")
+        return true;
+    return head != "!QIR" && suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -99,8 +117,14 @@ void TDocController::FileDoOpen()
         return;
     TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FDoc.FileName());
     request.FileName = FDoc.FileName().isEmpty() ? Str::Untitled : FDoc.FileName();
-    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
-        FileDoLoad(*name);
+    // A firmware is found here too, though the command line reads it as well.
+    request.Filter += u'|' + Str::FirmwareFileFilter;
+    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request)) {
+        if (IsFirmwareFile(*name))
+            FileDoRecover(*name);
+        else
+            FileDoLoad(*name);
+    }
 }
 
 void TDocController::FileDoLoad(const QString &AFileName)
@@ -186,8 +210,34 @@ void TDocController::FileDoOpenFile(const QString &AFileName)
     const QString name = QFileInfo(AFileName).absoluteFilePath();
     if (IsHeaderFile(name))
         FileDoImport(name);
+    else if (IsFirmwareFile(name))
+        FileDoRecover(name);
     else
         FileDoLoad(name);
+}
+
+void TDocController::FileDoRecover(const QString &AFileName)
+{
+    emit CommitEdits();
+    if (RefuseNotRegular(AFileName))
+        return;
+    const TFirmwareSearch search = SearchFirmwareFile(AFileName);
+    int chosen = 0;
+    if (search.Result == TFirmwareFound::Ambiguous) {
+        QStringList items;
+        for (const TFirmwareCandidate &c : search.Candidates)
+            items << CandidateText(c);
+        const std::optional<int> pick =
+            FDialogs.ChooseItem(FOwner, Format(Str::FirmwareChooseText, {ShownPath(AFileName)}), items);
+        if (!pick || *pick < 0 || *pick >= int(items.size()))
+            return;
+        chosen = *pick;
+    } else if (search.Result != TFirmwareFound::Set) {
+        FDialogs.Warning(FOwner, FirmwareRefusal(search, AFileName));
+        return;
+    }
+    FDoc.Recover(RecoveredSet(search.Candidates[size_t(chosen)], AFileName, QDate::currentDate()));
+    RememberFile();
 }
 
 void TDocController::FileDoImport(const QString &AFileName)
@@ -221,6 +271,6 @@ QString TDocController::DroppedFile(const QMimeData *Data)
     if (!info.isFile())
         return QString();
     const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
-                       || StartsWithSignature(name);
+                       || StartsWithSignature(name) || IsFirmwareFile(name);
     return known ? name : QString();
 }

@@ -46,12 +46,16 @@ public:
     // header it refuses changes nothing.
     void FileDoOpenFile(const QString &AFileName);
     void FileDoImport(const QString &AFileName);
+    // FileDoRecover brings the set back from a compiled firmware in the
+    // same way; among equal candidates the user chooses, and a file that
+    // holds no set is refused with its reason and changes nothing.
+    void FileDoRecover(const QString &AFileName);
     // The file named on the command line (the first argument that is not
     // an option; "--" ends the options), opened as FileDoOpenFile does.
     void OpenAtStart(const QStringList &Arguments);
 
     // The one local file of a drag that the editor can open: a .qir file, a
-    // header, or any file that starts with the signature; empty otherwise.
+    // header, a firmware, or any file that starts with the signature; empty otherwise.
     static QString DroppedFile(const QMimeData *Data);
 
 signals:

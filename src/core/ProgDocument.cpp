@@ -104,6 +104,18 @@ bool TProgDocument::Import(const QString &AFileName, const TWarningHandler &Warn
     return true;
 }
 
+void TProgDocument::Recover(TImportedSet &&Set)
+{
+    ReplaceSet(
+        [&](const TWarningHandler &) {
+            FProgList->TakeSet(std::move(Set));
+            return true;
+        },
+        {});
+    FUndoStack.resetClean();
+    emit FileNameChanged(FileName());
+}
+
 void TProgDocument::Save(const QString &AFileName)
 {
     const auto saved = [&] {

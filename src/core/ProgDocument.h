@@ -85,6 +85,8 @@ public:
     // The set back from a header this program generated: a fresh history,
     // modified from its start (there is no file of it yet). False when refused.
     bool Import(const QString &AFileName, const TWarningHandler &Warn);
+    // A set recovered from a firmware, taken as Import takes a header's.
+    void Recover(TImportedSet &&Set);
     // Writes the set to AFileName; once written the document is named so and clean.
     void Save(const QString &AFileName);
 

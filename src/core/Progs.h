@@ -136,6 +136,8 @@ struct TSrcSettings {
 // Tells the user that a file was rejected; the core itself opens no window.
 using TWarningHandler = std::function<void(const QString &Message)>;
 
+struct TImportedSet;
+
 class TProgList {
 public:
     static constexpr int HintMax = 28;
@@ -191,6 +193,9 @@ public:
     // is then unchanged. EFileError when the file cannot be opened. An
     // imported set has no program-set file yet: its FileName is cleared.
     bool ImportHeader(const QString &FileName, const TWarningHandler &Warn);
+    // Takes an imported or recovered set as the document: its programs and
+    // header, and no file name (it has no program-set file yet).
+    void TakeSet(TImportedSet &&Set);
 
     // Fills Items with the C header text. An entry may hold a line break of
     // its own (the version line); EConvertError for a bad declaration template.

@@ -622,10 +622,15 @@ bool TProgList::ImportHeader(const QString &FileName, const TWarningHandler &War
             Warn(Format(Str::ImportError, {ShownPath(FileName), why}));
         return false;
     }
-    FItems = std::move(set->Progs);
-    FHeader = set->Header;
+    TakeSet(std::move(*set));
+    return true;
+}
+
+void TProgList::TakeSet(TImportedSet &&Set)
+{
+    FItems = std::move(Set.Progs);
+    FHeader = Set.Header;
     // The set has no program-set file now: a name kept from before would
     // put another file's name on these programs.
     FFileName.clear();
-    return true;
 }

@@ -93,6 +93,44 @@ inline const QString GenPrgStpComment = QStringLiteral(" // Шаги прогр�
 
 // Header-file reader: the message, then the part that was not found or
 // does not make sense.
+// Firmware: the reader's refusals (what and where), then the finder's.
+inline const QString FirmwareError = QStringLiteral("Файл %s не прочитан как прошивка: %s");
+inline const QString FirmwareEmpty = QStringLiteral("файл пуст");
+inline const QString FirmwareTooLarge = QStringLiteral("файл больше %d МБ");
+inline const QString FirmwareIsText = QStringLiteral("это текстовый файл, а не прошивка (ELF, Intel HEX или образ флеш-памяти)");
+inline const QString ElfHeaderCut = QStringLiteral("заголовок ELF обрезан");
+inline const QString ElfBadClass = QStringLiteral("неизвестный класс или порядок байтов ELF");
+inline const QString ElfSectionTableOut =
+    QStringLiteral("таблица разделов ELF (смещение %s, %d записей по %d байт) выходит за конец файла или повреждена");
+inline const QString ElfSegmentTableOut =
+    QStringLiteral("таблица сегментов ELF (смещение %s, %d записей по %d байт) выходит за конец файла или повреждена");
+inline const QString ElfSectionOut =
+    QStringLiteral("раздел ELF %d (смещение %s, размер %d) выходит за конец файла (длина файла %d)");
+inline const QString ElfSegmentOut =
+    QStringLiteral("сегмент ELF %d (смещение %s, размер %d) выходит за конец файла (длина файла %d)");
+inline const QString ElfOverlap = QStringLiteral("разделы ELF перекрываются по адресу %s");
+inline const QString ElfBadSymtab = QStringLiteral("таблица символов ELF в разделе %d повреждена");
+inline const QString HexBadRecord = QStringLiteral("строка %d: неверная запись Intel HEX");
+inline const QString HexCutRecord = QStringLiteral("строка %d: запись Intel HEX обрезана или длиннее своего счетчика байтов");
+inline const QString HexBadChecksum = QStringLiteral("строка %d: неверная контрольная сумма %s (должна быть %s)");
+inline const QString HexBadType = QStringLiteral("строка %d: неизвестный тип записи Intel HEX %s");
+inline const QString HexWraps = QStringLiteral("строка %d: запись выходит за границу блока 64 КБ");
+inline const QString HexOverlap = QStringLiteral("строка %d: данные по адресу %s уже заданы другой записью");
+inline const QString HexAfterEnd = QStringLiteral("строка %d: запись после записи конца файла");
+inline const QString HexNoEnd = QStringLiteral("нет записи конца файла: файл обрезан");
+inline const QString FirmwareNoSet = QStringLiteral("В файле %s не найден набор программ QIR: %s");
+inline const QString FirmwareNoArrays = QStringLiteral(
+    "нет массива длин программ (от 1 до 99 чисел от 1 до 99) рядом с массивом шагов их суммарной длины");
+inline const QString FirmwareWeak = QStringLiteral(
+    "лучший кандидат (%s) слишком мал, чтобы отличить его от других данных прошивки");
+inline const QString FirmwareNothingAt = QStringLiteral("по адресу %s нет массивов набора программ");
+inline const QString FirmwareAmbiguous =
+    QStringLiteral("В файле %s найдено несколько равноправных наборов программ:");
+// One candidate: where its arrays are and what they hold.
+inline const QString FirmwareCandidate =
+    QStringLiteral("длины по адресу %s, шаги по адресу %s: программ %d, шагов %d");
+// The recovered set's comment, when it fits.
+inline const QString FirmwareComment = QStringLiteral("Восстановлен из прошивки %s (длины по адресу %s, шаги по адресу %s)");
 inline const QString ImportError = QStringLiteral("Файл %s не прочитан как заголовочный файл QIR!Prog: %s");
 inline const QString ImportTooLarge = QStringLiteral("файл больше %d МБ");
 inline const QString ImportNoLine = QStringLiteral("не найдена строка \"%s\"");
@@ -165,6 +203,9 @@ inline const QString GenSrcFileHeaderLabel = QStringLiteral("Верхний ко
 inline const QString GenSrcFileFooterLabel = QStringLiteral("Нижний колонтитул:");
 inline const QString GenSrcPrgLenDeclLabel = QStringLiteral("Заголовок массива длин программ:");
 inline const QString GenSrcPrgStpDeclLabel = QStringLiteral("Заголовок массива шагов программ:");
+// The open dialog's second filter: firmwares a set is recovered from.
+inline const QString FirmwareFileFilter = QStringLiteral("Прошивки аппарата QIR (*.elf *.hex *.bin)|*.elf;*.hex;*.bin");
+inline const QString FirmwareChooseText = QStringLiteral("В файле %s найдено несколько равноправных наборов программ. Какой из них открыть?");
 inline const QString HeaderFileFilter = QStringLiteral("Зоголовочные файлы C++ (*.h)|*.h");
 inline const QString HeaderDefaultExt = QStringLiteral("h");
 inline const QString HeaderDefaultName = QStringLiteral("qir_prog.h");
@@ -387,6 +428,17 @@ inline const QString ToolImportHelp = QStringLiteral(
     "Восстанавливает набор программ из заголовочного файла, созданного QIR!Prog\n"
     "(с любыми параметрами генерации). Без -o пишет в стандартный вывод;\n"
     "существующий файл не заменяется.");
+inline const QString ToolRecoverSynopsis = QStringLiteral("recover ПРОШИВКА [-o ФАЙЛ.qir] [--at АДРЕС]");
+inline const QString ToolRecoverHelp = QStringLiteral(
+    "Восстанавливает набор программ из скомпилированной прошивки: ELF (с символами\n"
+    "или без), Intel HEX (в том числе всю флеш-память, прочитанную с платы) или\n"
+    "двоичный образ. Массивы длин и шагов ищутся по именам, иначе по их виду.\n"
+    "--at АДРЕС выбирает набор, массив длин или шагов которого начинается по этому\n"
+    "адресу (0x... или десятичный). Без -o пишет в стандартный вывод; существующий\n"
+    "файл не заменяется. Код выхода 1: набора нет или их несколько; 2: файл не прочитан.");
+inline const QString ToolRecoverPickAt = QStringLiteral("Выберите набор параметром --at АДРЕС");
+inline const QString ToolBadAddress = QStringLiteral("Неверный адрес: %s");
+inline const QString ToolOptionNeedsValue = QStringLiteral("Параметру %s нужно значение");
 inline const QString ToolHelpSynopsis = QStringLiteral("help [КОМАНДА]");
 inline const QString ToolHelpHelp = QStringLiteral("Выводит список команд или справку по одной команде, как --help.");
 inline const QString ToolMessage = QStringLiteral("qirtool: %s\n");

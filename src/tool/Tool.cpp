@@ -26,6 +26,7 @@ const TToolCommand Commands[] = {
     {u"dump", &Str::ToolDumpSynopsis, &Str::ToolDumpHelp, 1, false, RunDump},
     {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, {u"--no-frame", u"--pages"}},
     {u"import", &Str::ToolImportSynopsis, &Str::ToolImportHelp, 1, true, RunImport},
+    {u"recover", &Str::ToolRecoverSynopsis, &Str::ToolRecoverHelp, 1, true, RunRecover, {}, u"--at"},
 };
 
 // Listed and explained like the others; RunTool answers it itself.
@@ -153,6 +154,7 @@ int RunTool(const QStringList &Arguments)
 
     TToolArgs args;
     bool haveOutput = false;
+    bool haveValue = false;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < Arguments.size(); ++i) {
         const QString &arg = Arguments[i];
@@ -170,6 +172,13 @@ int RunTool(const QStringList &Arguments)
                 return UsageError(Format(Str::ToolOptionNeedsFile, {arg}));
             args.Output = Arguments[++i];
             haveOutput = true;
+        } else if (!cmd->ValueOption.isEmpty() && arg == cmd->ValueOption) {
+            if (haveValue)
+                return UsageError(Format(Str::ToolOptionTwice, {arg}));
+            if (i + 1 >= Arguments.size() || Arguments[i + 1].isEmpty())
+                return UsageError(Format(Str::ToolOptionNeedsValue, {arg}));
+            args.Value = Arguments[++i];
+            haveValue = true;
         } else if (std::find(cmd->Switches.begin(), cmd->Switches.end(), arg) != cmd->Switches.end()
                    && !arg.isEmpty()) {
             if (!args.Has(arg))

@@ -20,6 +20,7 @@ struct TToolArgs {
     QStringList Files; // the file arguments, in order
     QString Output;    // -o FILE; empty means standard output
     QStringList Switches; // the command's on/off options that were given
+    QString Value;        // the value of the command's value option; empty when not given
     bool Has(QStringView Switch) const { return Switches.contains(Switch); }
 };
 
@@ -31,6 +32,7 @@ struct TToolCommand {
     bool TakesOutput; // accepts -o FILE
     int (*Run)(const TToolArgs &Args);
     std::array<QStringView, 2> Switches = {}; // on/off options the command accepts; empty ones are none
+    QStringView ValueOption = {};             // an option that takes a value ("--at ADDRESS"); empty: none
 };
 
 // argv[0] as the program was started, for the application object that
@@ -47,6 +49,7 @@ int RunGen(const TToolArgs &Args);
 int RunCheck(const TToolArgs &Args);
 int RunDump(const TToolArgs &Args);
 int RunImport(const TToolArgs &Args);
+int RunRecover(const TToolArgs &Args);
 // Draws in qirtool-draw (ToolDraw.cpp); qirtool runs qirtool-draw for it
 // (ToolDrawExec.cpp), so that Qt Gui is loaded only for drawing.
 int RunDraw(const TToolArgs &Args);

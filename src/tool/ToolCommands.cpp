@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The subcommands new, gen, check, dump and import.
+// The subcommands new, gen, check, dump, import and recover.
 
 #include "Tool.h"
 
 #include "Errors.h"
+#include "FirmwareFinder.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "Progs.h"
@@ -69,6 +70,35 @@ int RunImport(const TToolArgs &Args)
     TProgList list;
     if (!list.ImportHeader(Args.Files[0], [](const QString &Message) { PrintMessage(Message); }))
         return ExitRejected;
+    WriteOutput(list.FileBytes(), Args.Output);
+    return ExitOk;
+}
+
+int RunRecover(const TToolArgs &Args)
+{
+    std::optional<quint64> at;
+    if (!Args.Value.isEmpty()) {
+        at = ParseAddress(Args.Value);
+        if (!at) {
+            PrintMessage(Format(Str::ToolBadAddress, {Args.Value}));
+            PrintMessage(Str::ToolSeeHelp);
+            return ExitError;
+        }
+    }
+    if (!Args.Output.isEmpty() && RefuseExisting(Args.Output))
+        return ExitError;
+    const QString &in = Args.Files[0];
+    const TFirmwareSearch search = SearchFirmwareFile(in, at);
+    if (search.Result != TFirmwareFound::Set) {
+        PrintMessage(FirmwareRefusal(search, in));
+        if (search.Result == TFirmwareFound::Unreadable)
+            return ExitError;
+        if (!search.Candidates.empty())
+            PrintMessage(Str::ToolRecoverPickAt);
+        return ExitRejected;
+    }
+    TProgList list;
+    list.TakeSet(RecoveredSet(search.Candidates.front(), in, QDate::currentDate()));
     WriteOutput(list.FileBytes(), Args.Output);
     return ExitOk;
 }

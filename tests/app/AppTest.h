@@ -33,7 +33,7 @@
 class TScriptedDialogs : public TDialogs {
 public:
     struct TCall {
-        QString Kind; // "question", "warning", "error", "open", "saveas"
+        QString Kind; // "question", "warning", "error", "open", "saveas", "choose"
         QString Text;
         TFileDialogRequest Request;
     };
@@ -60,6 +60,16 @@ public:
         return Files.takeFirst();
     }
 
+    std::optional<int> ChooseItem(QWidget *, const QString &Text, const QStringList &Items) override
+    {
+        Calls.append({QStringLiteral("choose"), Text + u'\n' + Items.join(u'\n'), {}});
+        if (Choices.isEmpty()) {
+            Unexpected = true;
+            return std::nullopt;
+        }
+        return Choices.takeFirst();
+    }
+
     QStringList Kinds() const
     {
         QStringList out;
@@ -67,11 +77,12 @@ public:
             out << c.Kind;
         return out;
     }
-    bool AllUsed() const { return Answers.isEmpty() && Files.isEmpty() && !Unexpected; }
+    bool AllUsed() const { return Answers.isEmpty() && Files.isEmpty() && Choices.isEmpty() && !Unexpected; }
 
     QList<TCall> Calls;
     QList<TAnswer> Answers;
     QList<std::optional<QString>> Files; // std::nullopt: the user cancels
+    QList<std::optional<int>> Choices;   // the item chosen in a list; std::nullopt: the user cancels
     bool Unexpected = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FirmwareFiles.h"
 #include "TestHelpers.h"
 
 namespace {
@@ -122,7 +123,8 @@ private slots:
         QCOMPARE(all.Err, QByteArray());
         QVERIFY(text.contains(QStringLiteral("  qirtool help [КОМАНДА]\n")));
         QVERIFY(text.contains(QStringLiteral("  qirtool import ФАЙЛ.h [-o ФАЙЛ.qir]\n")));
-        for (const char *command : {"new", "gen", "check", "dump", "draw", "import", "help"}) {
+        QVERIFY(text.contains(QStringLiteral("  qirtool recover ПРОШИВКА [-o ФАЙЛ.qir] [--at АДРЕС]\n")));
+        for (const char *command : {"new", "gen", "check", "dump", "draw", "import", "recover", "help"}) {
             const TRun h = run({"help", command}, dir.path());
             QCOMPARE(h.Code, 0);
             QCOMPARE(h.Out, run({command, "--help"}, dir.path()).Out);
@@ -173,6 +175,67 @@ private slots:
         QCOMPARE(r.Code, 2);
         QCOMPARE(r.Err, msg(QStringLiteral("Ошибка открытия файла missing.h")));
         QCOMPARE(entries(dir.path()), QStringList({"other.h"}));
+    }
+
+    // recover: a firmware's set to a file or standard output; none, two
+    // equal ones (listed, then picked with --at) and an unreadable file.
+    void recover()
+    {
+        using namespace firmware_files;
+        QTemporaryDir dir;
+        const QByteArray lengths("\x03\x05\x02\x04\x06\x01\x07\x02", 8);
+        QByteArray steps;
+        for (int k = 0; k < 30; ++k)
+            steps.append(char("\x80\x88\x00\xC0\x44\x11\x22\xF0"[k % 8]));
+        const QByteArray set = lengths + steps;
+        QVERIFY(WriteBytes(dir.filePath("fw.bin"), Foreign(700, 1) + set + Foreign(300, 2)));
+        QVERIFY(WriteBytes(dir.filePath("two.hex"), MakeHex(Foreign(700, 1) + set + Foreign(300, 2) + set, 0)));
+        QVERIFY(WriteBytes(dir.filePath("cut.hex"), MakeHex(set, 0).left(30)));
+        QVERIFY(WriteBytes(dir.filePath("set.qir"), "keep"));
+
+        TRun r = run({"recover", "fw.bin", "-o", "new.qir"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out + r.Err, QByteArray());
+        TProgList got;
+        QVERIFY(got.LoadFromFile(dir.filePath("new.qir"), {}));
+        QCOMPARE(got.Count(), 8);
+        QCOMPARE(got.Progs(1)->StepBytes(), (std::vector<uint8_t>{0xC0, 0x44, 0x11, 0x22, 0xF0}));
+        QCOMPARE(got.ProgSetHeader().Comment(),
+                 ToAnsi(QStringLiteral("Восстановлен из прошивки fw.bin (длины по адресу 0x2BC, шаги по адресу 0x2C4)")));
+        r = run({"recover", "fw.bin"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, FileBytes(dir.filePath("new.qir")));
+
+        r = run({"recover", "fw.bin", "-o", "set.qir"}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Файл set.qir уже существует")));
+        QCOMPARE(FileBytes(dir.filePath("set.qir")), QByteArray("keep"));
+
+        r = run({"recover", "two.hex", "-o", "two.qir"}, dir.path());
+        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.Out, QByteArray());
+        const QString listed = QStringLiteral("В файле two.hex найдено несколько равноправных наборов программ:\n"
+                                              "  длины по адресу 0x2BC, шаги по адресу 0x2C4: программ 8, шагов 30\n"
+                                              "  длины по адресу 0x40E, шаги по адресу 0x416: программ 8, шагов 30");
+        QCOMPARE(QString::fromUtf8(r.Err), QString::fromUtf8(msg(listed) + msg(QStringLiteral("Выберите набор параметром --at АДРЕС"))));
+        QVERIFY(!QFile::exists(dir.filePath("two.qir")));
+        r = run({"recover", "--at", "0x416", "two.hex", "-o", "two.qir"}, dir.path());
+        QCOMPARE(r.Code, 0);
+        QVERIFY(got.LoadFromFile(dir.filePath("two.qir"), {}));
+        QCOMPARE(got.Count(), 8);
+
+        r = run({"recover", "cut.hex"}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Файл cut.hex не прочитан как прошивка: строка 2: запись Intel HEX обрезана или "
+                                           "длиннее своего счетчика байтов")));
+        r = run({"recover", "fw.bin", "--at", "nowhere"}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Неверный адрес: nowhere")) + msg(QStringLiteral("Справка: qirtool --help")));
+        r = run({"recover", "fw.bin", "--at"}, dir.path());
+        QCOMPARE(r.Code, 2);
+        r = run({"recover", "missing.elf"}, dir.path());
+        QCOMPARE(r.Code, 2);
+        QCOMPARE(r.Err, msg(QStringLiteral("Ошибка открытия файла missing.elf")));
     }
 
     // Start-up speed rests on this: qirtool needs Qt Core and nothing of
