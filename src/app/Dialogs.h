@@ -47,6 +47,13 @@ public:
     virtual std::optional<QString> FileName(QWidget *Owner, const TFileDialogRequest &Request) = 0;
 };
 
+// Destroys a file dialog so that the state it saves on the way (history,
+// folder, layout in the user's settings) is dropped.
+struct TFileDialogDeleter {
+    void operator()(QFileDialog *Dialog) const;
+};
+using TFileDialogPtr = std::unique_ptr<QFileDialog, TFileDialogDeleter>;
+
 // The real dialogs of the desktop.
 class TQtDialogs : public TDialogs {
 public:
@@ -63,7 +70,7 @@ public:
     static std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *Owner, const QString &Text, const QString &YesText,
                                                         const QString &NoText);
     static std::unique_ptr<QMessageBox> CreateMessageBox(QWidget *Owner, const QString &Text, bool IsError);
-    static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
+    static TFileDialogPtr CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
 };
 
 // The folder where the file dialogs of an untitled document start: the
