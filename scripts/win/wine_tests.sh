@@ -427,10 +427,18 @@ rm -f "$tied"
 (cd "$pw" && wine_run 120 "$stage/qirtool.exe" draw "$(winpath "$root/tests/fuzz/corpus/many_programs.qir")" \
   -o "$(winpath "$tied")" >/dev/null 2>&1) &
 drawer=$!
+# This run's helper: the one writing this picture (other Wine prefixes may
+# be drawing too).
+this_helper() {
+  local p
+  for p in $(pgrep -f 'qirtool-draw\.exe' || true); do
+    tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null | grep -qF "$(winpath "$tied")" && { echo "$p"; return 0; }
+  done
+  return 1
+}
 helper=""
 for _ in $(seq 1 1200); do
-  helper=$(pgrep -f 'qirtool-draw\.exe' | head -n1 || true)
-  [ -n "$helper" ] && break
+  helper=$(this_helper) && break
   sleep 0.05
 done
 if [ -z "$helper" ]; then
@@ -441,7 +449,7 @@ else
   kill -CONT "$helper" 2>/dev/null || true
   gone=no
   for _ in $(seq 1 100); do
-    pgrep -f 'qirtool-draw\.exe' >/dev/null || { gone=yes; break; }
+    this_helper >/dev/null || { gone=yes; break; }
     sleep 0.2
   done
   if [ $gone = yes ] && [ ! -e "$tied" ]; then
@@ -464,7 +472,8 @@ rm -f "$dialogs_qir"
 editor=$!
 # open_dialog KEYS: presses KEYS in the editor and waits for a window that
 # was not there before: the file dialog.
-visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | LC_ALL=C sort; }
+# (A dialog without a window manager has no name: any visible window counts.)
+visible_windows() { xdotool search --onlyvisible '' 2>/dev/null | LC_ALL=C sort; }
 open_dialog() {
   local before
   before=$(visible_windows)

@@ -112,7 +112,13 @@ void TFileDialogDeleter::operator()(QFileDialog *Dialog) const
 
 TFileDialogPtr TQtDialogs::CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request)
 {
-    TFileDialogPtr dlg(new QFileDialog(Owner, QString(), Request.Directory, QtFileFilter(Request.Filter)));
+    TFileDialogPtr dlg;
+    {
+        // Made as it is destroyed, with Qt's settings going nowhere: opening
+        // them to read the saved state would already make their key.
+        const TQtSettingsSink sink;
+        dlg.reset(new QFileDialog(Owner, QString(), Request.Directory, QtFileFilter(Request.Filter)));
+    }
     if (Request.Kind == TFileDialogKind::Open) {
         dlg->setAcceptMode(QFileDialog::AcceptOpen);
         // A name that cannot be opened is reported by the reader.

@@ -10,8 +10,9 @@
 // for the whole run, it is set where nothing can be written.
 void SendQtSettingsNowhere();
 
-// While one lives, what Qt writes to the user's settings is dropped: the
-// file dialogs are destroyed under one.
+// While one lives, what Qt writes to the user's settings is dropped, and it
+// reads none: the file dialogs are made and destroyed under one (on Windows
+// merely opening Qt's settings makes their registry key).
 class TQtSettingsSink {
 public:
     TQtSettingsSink();
