@@ -475,12 +475,19 @@ editor=$!
 # (A dialog without a window manager has no name: any visible window counts.)
 visible_windows() { xdotool search --onlyvisible '' 2>/dev/null | LC_ALL=C sort; }
 open_dialog() {
-  local before
-  before=$(visible_windows)
+  windows_before=$(visible_windows)
   xdotool windowactivate --sync "$win" 2>/dev/null || true
   xdotool key "$1"
   for _ in $(seq 1 150); do
-    LC_ALL=C comm -13 <(echo "$before") <(visible_windows) | grep -q . && { sleep 1; return 0; }
+    LC_ALL=C comm -13 <(echo "$windows_before") <(visible_windows) | grep -q . && { sleep 1; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# dialog_closed: waits until the windows are those before the dialog.
+dialog_closed() {
+  for _ in $(seq 1 150); do
+    [ "$(visible_windows)" = "$windows_before" ] && { sleep 0.5; return 0; }
     sleep 0.2
   done
   return 1
@@ -489,7 +496,7 @@ if win=$(wait_window '^QIR!Prog - Без имени$' 90); then
   sleep 1
   open_dialog ctrl+o || fail "no Open dialog"
   xdotool key Escape
-  sleep 1
+  dialog_closed || fail "the Open dialog did not close on Esc"
   open_dialog ctrl+shift+s || fail "no Save As dialog"
   xdotool key End shift+Home
   xdotool type --delay 30 "$(winpath "$dialogs_qir")"
@@ -500,7 +507,7 @@ if win=$(wait_window '^QIR!Prog - Без имени$' 90); then
   xdotool key End shift+Home
   xdotool type --delay 30 "$(winpath "$dialogs_qir")"
   xdotool key Return
-  sleep 2
+  dialog_closed || fail "the second Open dialog did not close"
   import -window root "$work/shots/editor-faces.png"
   xdotool windowactivate --sync "$win" 2>/dev/null || true
   xdotool key ctrl+q
