@@ -395,7 +395,8 @@ on_console dump "$stage/qirtool.exe" dump "$(winpath "$sample")"
 on_console gen "$stage/qirtool.exe" gen "$(winpath "$sample")"
 endwine
 "$linux/src/tool/qirtool" dump "$sample" > "$pw/dump.linux"
-"$linux/src/tool/qirtool" gen "$sample" | iconv -f CP1251 -t UTF-8 > "$pw/gen.linux"
+# (The header's lines end in CR LF; on the terminal every line does.)
+"$linux/src/tool/qirtool" gen "$sample" | iconv -f CP1251 -t UTF-8 | tr -d '\r' > "$pw/gen.linux"
 for kind in dump gen; do
   missing=0
   while IFS= read -r line; do
