@@ -445,6 +445,8 @@ done
 if [ -z "$helper" ]; then
   fail "the drawing helper was never seen running"
 else
+  # qirtool puts it in the job the moment it has started it.
+  sleep 0.3
   kill -STOP "$helper" 2>/dev/null || true
   (cd "$pw" && wine_run 60 taskkill /F /IM qirtool.exe >/dev/null 2>&1) || true
   kill -CONT "$helper" 2>/dev/null || true

@@ -9,5 +9,5 @@ class QProcess;
 
 // Before Process starts: the child it starts is to end with this program.
 void TieChildToThisProgram(QProcess &Process);
-// After Process has started its child: the tie is made, and the child runs.
+// After Process has started its child: the tie is made.
 void ChildStarted(QProcess &Process);

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Windows: the child starts suspended, goes into a job object that kills
-// what it holds when its last handle closes, and only then runs. This
-// program holds the one handle, which the system closes when it ends.
+// Windows: the child goes into a job object that kills what it holds when
+// its last handle closes; this program holds the one handle, which the
+// system closes when it ends, however it ends.
 
 #include "ChildLifetime.h"
 
 #include <QProcess>
 
 #include <windows.h>
-// after windows.h, which they need
-#include <tlhelp32.h>
 
 namespace {
 
@@ -34,48 +32,23 @@ HANDLE KillOnCloseJob()
     return Job;
 }
 
-// Lets every thread of the process run: a process started suspended has
-// its first thread only.
-void ResumeProcess(DWORD ProcessId)
-{
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != ProcessId)
-            continue;
-        if (const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-            ResumeThread(thread);
-            CloseHandle(thread);
-        }
-    }
-    CloseHandle(snapshot);
-}
-
 } // namespace
 
-void TieChildToThisProgram(QProcess &Process)
+void TieChildToThisProgram(QProcess &)
 {
-    if (!KillOnCloseJob())
-        return;
-    // Suspended, the child cannot end or start children of its own before
-    // it is in the job.
-    Process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments *Args) { Args->flags |= CREATE_SUSPENDED; });
+    KillOnCloseJob();
 }
 
 void ChildStarted(QProcess &Process)
 {
     if (!Job)
         return;
-    const DWORD id = DWORD(Process.processId());
-    if (const HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, id)) {
-        // Refused (an old system that allows a process in one job only), the
-        // child still does its work.
+    // The child is put in the job the moment it has started. (Started
+    // suspended and let go only once inside, it could hang: a thread of a
+    // process just made is not always listed yet, and QProcess keeps the
+    // handle of the one to let go.)
+    if (const HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(Process.processId()))) {
         AssignProcessToJobObject(Job, child);
         CloseHandle(child);
     }
-    ResumeProcess(id);
 }
