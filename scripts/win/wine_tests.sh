@@ -445,9 +445,10 @@ done
 if [ -z "$helper" ]; then
   fail "the drawing helper was never seen running"
 else
-  # qirtool puts it in the job the moment it has started it.
-  sleep 0.3
   kill -STOP "$helper" 2>/dev/null || true
+  # Held, it is put in the job all the same: qirtool does so the moment it
+  # has started it.
+  sleep 1
   (cd "$pw" && wine_run 60 taskkill /F /IM qirtool.exe >/dev/null 2>&1) || true
   kill -CONT "$helper" 2>/dev/null || true
   gone=no
