@@ -23,7 +23,8 @@ mkdir -p "$out" "$cache"
 phase "packages"
 pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
       wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick cmake ninja-build
-      qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-liberation dpkg-dev patch)
+      qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-liberation dpkg-dev patch
+      advancecomp)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

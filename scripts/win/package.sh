@@ -51,7 +51,9 @@ licenses\\ holds those of the bundled Qt, libuemf and MinGW-w64 runtime.
 TXT
 sed -i 's/$/\r/' "$stage/README.txt"
 
-find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+# A PE file needs no symbol table at all: its imports and exports are tables
+# of their own.
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-all
 
 # Every DLL a program or library imports is in the folder or is Windows' own.
 bad=0
@@ -76,10 +78,24 @@ if x86_64-w64-mingw32-objdump -p "$stage/qirtool.exe" | grep -qi 'DLL Name: Qt6G
   echo "qirtool.exe imports Qt6Gui.dll"
   bad=1
 fi
+# Each program carries its manifest, one only: Windows 10 and 11, sharp at
+# each monitor's scale, long paths, the system's current common controls.
+for f in qirprog.exe qirtool.exe qirtool-draw.exe; do
+  x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "$stage/$f" "$out/rsrc.bin"
+  for want in '<?xml ' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '>PerMonitorV2</dpiAwareness>' \
+    '>true</longPathAware>' 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' '<requestedExecutionLevel level="asInvoker"'; do
+    n=$(grep -a -o -F -- "$want" "$out/rsrc.bin" | wc -l)
+    [ "$n" = 1 ] || { echo "$f: the manifest has $n times $want"; bad=1; }
+  done
+  rm -f "$out/rsrc.bin"
+done
 [ $bad = 0 ] || exit 1
 
 rm -f "$out/$name.zip"
 (cd "$out" && find "$name" -print | LC_ALL=C sort | zip -q -9 -X "$name.zip" -@)
+# Deflated again by a stronger search (the 7-Zip one): the same zip format,
+# some 4 % smaller.
+advzip -q -z -3 "$out/$name.zip"
 
 # The installer: the same files, listed for installing and for removing.
 files=$out/nsis-files.nsh unfiles=$out/nsis-unfiles.nsh
@@ -106,7 +122,7 @@ makensis -V2 -DVERSION="$version" -DFILES="$files" -DUNFILES="$unfiles" -DICON="
 zipsize=$(stat -c %s "$out/$name.zip")
 echo "$name.zip: $((zipsize / 1024)) KiB ($(du -sk "$stage" | cut -f1) KiB unpacked)"
 echo "$name-setup.exe: $(($(stat -c %s "$out/$name-setup.exe") / 1024)) KiB"
-if [ "$zipsize" -gt $((15 * 1024 * 1024)) ]; then
-  echo "the zip is larger than 15 MB"
+if [ "$zipsize" -gt 12000000 ]; then
+  echo "the zip is larger than 12 MB"
   exit 1
 fi

@@ -11,10 +11,13 @@
 #      through the file dialog by real X events, the file compared with what
 #      the Linux editor writes after the same events; screenshots of the
 #      editor, the preview and the About box in build/win64/test/shots;
-#   5. qirtool.exe recover against the Linux qirtool on firmwares built here.
+#   5. qirtool.exe recover against the Linux qirtool on firmwares built here;
+#   6. the programs as Windows runs them: qirtool's text on a console, its
+#      help by "/?", its drawing helper ended with it, and the registry after
+#      the editor's file dialogs as it was before.
 # Every wine call has a time limit; the Wine server is ended between phases.
 #   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
-#   (QIR_WINE_PHASES="installer qt qirtool editor shots recover": the phases to run)
+#   (QIR_WINE_PHASES="installer qt qirtool editor shots recover programs": the phases to run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -51,7 +54,7 @@ endwine() { timeout 60 wineserver -k >/dev/null 2>&1 || true; timeout 60 wineser
 trap endwine EXIT
 
 # QIR_WINE_PHASES: the phases to run (default all of them).
-want() { [[ " ${QIR_WINE_PHASES:-installer qt qirtool editor shots recover} " == *" $1 "* ]]; }
+want() { [[ " ${QIR_WINE_PHASES:-installer qt qirtool editor shots recover programs} " == *" $1 "* ]]; }
 
 # wait_window PATTERN SECONDS: the id of the first window whose name matches.
 wait_window() {
@@ -421,6 +424,167 @@ recover_phase() {
 }
 if want recover; then
   recover_phase
+fi
+
+if want programs; then
+# ---------------------------------------------------------------- the programs as Windows runs them
+phase "the programs as Windows runs them"
+mkdir -p "$work/programs"
+pw=$work/programs
+sample=$root/tests/fuzz/corpus/two_programs.qir
+
+# A console: qirtool.exe on a terminal of its own (script's), which Wine
+# makes a console; what reaches the terminal is UTF-8 whatever the program
+# wrote, so the Cyrillic lines show as they are only if they went out as
+# characters (CP1251 or UTF-8 bytes would come out garbled).
+on_console() {
+  local name=$1 cmdline
+  shift
+  cmdline=$(printf '%q ' wine "$@")
+  (cd "$pw" && LC_ALL=C.UTF-8 timeout -k 10 120 script -qfec "$cmdline" /dev/null > "$pw/$name.tty" 2>&1) || true
+  # The terminal's control sequences and carriage returns out.
+  sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g; s/\r//g' "$pw/$name.tty" > "$pw/$name.txt"
+}
+on_console dump "$stage/qirtool.exe" dump "$(winpath "$sample")"
+on_console gen "$stage/qirtool.exe" gen "$(winpath "$sample")"
+endwine
+"$linux/src/tool/qirtool" dump "$sample" > "$pw/dump.linux"
+# (The header's lines end in CR LF; on the terminal every line does.)
+"$linux/src/tool/qirtool" gen "$sample" | iconv -f CP1251 -t UTF-8 | tr -d '\r' > "$pw/gen.linux"
+for kind in dump gen; do
+  missing=0
+  while IFS= read -r line; do
+    grep -qP '[\x{0400}-\x{04FF}]' <<<"$line" || continue
+    grep -qF -- "$line" "$pw/$kind.txt" || { missing=$((missing + 1)); echo "  not on the console: $line"; }
+  done < "$pw/$kind.linux"
+  if [ "$missing" = 0 ] && grep -qP '[\x{0400}-\x{04FF}]' "$pw/$kind.txt"; then
+    pass "qirtool $kind shows its Cyrillic lines on a console"
+  else
+    fail "qirtool $kind on a console: $missing Cyrillic lines missing"; head -c 600 "$pw/$kind.txt"
+  fi
+done
+
+# "/?" is the help, byte for byte what --help writes to a file.
+(cd "$pw" && wine_run 60 "$stage/qirtool.exe" '/?' > "$pw/help.win" 2>/dev/null) || true
+"$linux/src/tool/qirtool" --help > "$pw/help.linux"
+endwine
+if cmp -s "$pw/help.linux" "$pw/help.win"; then
+  pass "qirtool /? gives the help"
+else
+  fail "qirtool /? is not the help"; head -n 3 "$pw/help.win"
+fi
+
+# The drawing helper ends with qirtool: caught as it starts, held, and
+# qirtool ended as Task Manager ends a program; let go, the helper must
+# not live on to write the picture.
+tied=$pw/tied.emf
+rm -f "$tied"
+(cd "$pw" && wine_run 120 "$stage/qirtool.exe" draw "$(winpath "$root/tests/fuzz/corpus/many_programs.qir")" \
+  -o "$(winpath "$tied")" >/dev/null 2>&1) &
+drawer=$!
+# This run's helper: the one writing this picture (other Wine prefixes may
+# be drawing too).
+this_helper() {
+  local p
+  for p in $(pgrep -f 'qirtool-draw\.exe' || true); do
+    tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null | grep -qF "$(winpath "$tied")" && { echo "$p"; return 0; }
+  done
+  return 1
+}
+helper=""
+for _ in $(seq 1 1200); do
+  helper=$(this_helper) && break
+  sleep 0.05
+done
+if [ -z "$helper" ]; then
+  fail "the drawing helper was never seen running"
+else
+  kill -STOP "$helper" 2>/dev/null || true
+  # Held, it is put in the job all the same: qirtool does so the moment it
+  # has started it.
+  sleep 1
+  (cd "$pw" && wine_run 60 taskkill /F /IM qirtool.exe >/dev/null 2>&1) || true
+  kill -CONT "$helper" 2>/dev/null || true
+  gone=no
+  for _ in $(seq 1 100); do
+    this_helper >/dev/null || { gone=yes; break; }
+    sleep 0.2
+  done
+  if [ $gone = yes ] && [ ! -e "$tied" ]; then
+    pass "the drawing helper ended with the killed qirtool, its picture unwritten"
+  else
+    fail "the drawing helper outlived qirtool (running: $gone = no, picture written: $([ -e "$tied" ] && echo yes || echo no))"
+  fi
+fi
+wait "$drawer" 2>/dev/null || true
+endwine
+
+# The registry: the editor's file dialogs (Open cancelled, Save As and
+# Open accepted) leave it as it was. Qt's file dialog would keep its state
+# under HKCU\Software\QtProject.
+reg_keys() { grep -a '^\[' "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' | LC_ALL=C sort -u; }
+reg_keys > "$pw/registry-before.txt"
+dialogs_qir=$pw/dialogs.qir
+rm -f "$dialogs_qir"
+(cd "$pw" && wine_run 300 "$stage/qirprog.exe" >/dev/null 2>&1) &
+editor=$!
+# open_dialog KEYS: presses KEYS in the editor and waits for a window that
+# was not there before: the file dialog.
+# (A dialog without a window manager has no name: any visible window counts.)
+visible_windows() { xdotool search --onlyvisible '' 2>/dev/null | LC_ALL=C sort; }
+open_dialog() {
+  windows_before=$(visible_windows)
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  xdotool key "$1"
+  for _ in $(seq 1 150); do
+    LC_ALL=C comm -13 <(echo "$windows_before") <(visible_windows) | grep -q . && { sleep 1; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# dialog_closed: waits until the windows are those before the dialog.
+dialog_closed() {
+  for _ in $(seq 1 150); do
+    [ "$(visible_windows)" = "$windows_before" ] && { sleep 0.5; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+if win=$(wait_window '^QIR!Prog - Без имени$' 90); then
+  sleep 1
+  open_dialog ctrl+o || fail "no Open dialog"
+  xdotool key Escape
+  dialog_closed || fail "the Open dialog did not close on Esc"
+  open_dialog ctrl+shift+s || fail "no Save As dialog"
+  xdotool key End shift+Home
+  xdotool type --delay 30 "$(winpath "$dialogs_qir")"
+  xdotool key Return
+  wait_file "$dialogs_qir" 30 || fail "Save As through the dialog wrote nothing"
+  wait_window '^QIR!Prog - dialogs\.qir$' 30 >/dev/null || true
+  open_dialog ctrl+o || fail "no second Open dialog"
+  xdotool key End shift+Home
+  xdotool type --delay 30 "$(winpath "$dialogs_qir")"
+  xdotool key Return
+  dialog_closed || fail "the second Open dialog did not close"
+  import -window root "$work/shots/editor-faces.png"
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  xdotool key ctrl+q
+  for _ in $(seq 1 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.2; done
+else
+  fail "programs: no editor window"
+fi
+kill "$editor" 2>/dev/null || true
+wait "$editor" 2>/dev/null || true
+endwine
+reg_keys > "$pw/registry-after.txt"
+added=$(LC_ALL=C comm -13 "$pw/registry-before.txt" "$pw/registry-after.txt")
+if grep -qi 'QtProject\|QIR!Prog' <<<"$added"; then
+  fail "the editor's dialogs wrote to the registry:"; echo "$added"
+elif [ -s "$dialogs_qir" ]; then
+  pass "the registry after the editor's file dialogs holds no key of the editor's or Qt's"
+fi
+[ -n "$added" ] && echo "  keys Wine added meanwhile: $(tr '\n' ' ' <<<"$added")"
+
 fi
 
 phase "done"

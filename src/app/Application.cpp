@@ -5,12 +5,12 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "QtSettingsSink.h"
 #include "Strings.h"
 
 #include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QSettings>
 #include <QTranslator>
 
 #include <csignal>
@@ -38,16 +38,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), F
     // The menu entry's name, by which a Wayland desktop ties the windows to it.
     setDesktopFileName(QStringLiteral(QIR_APP_ID));
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // Qt's file dialog keeps its history and sidebar in a settings file of
-    // the user's (QtProject.conf), and reads the system's; the editor reads
-    // and writes no file the user did not name. Its settings go under the
-    // null device, where no folder can be made: the dialogs start as on a
-    // first run and keep their history for the session. Elsewhere the
-    // settings are no file, and the call does nothing.
-    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null/qirprog"));
-#endif
+    // Qt's file dialog would keep its history in the user's settings.
+    SendQtSettingsNowhere();
 
     // Qt's own dialogs, buttons and context menus speak the editor's
     // language, whatever the locale. Without the catalogue they stay in

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ChannelView.h"
 
+#include "Faces.h"
+
 #include <QPainter>
 
 TChannelView::TChannelView(QWidget *parent) : QWidget(parent)
@@ -37,7 +39,7 @@ void TChannelView::paintEvent(QPaintEvent *)
     p.setPen(palette().mid().color());
     p.drawRect(r.adjusted(0, 0, -1, -1));
 
-    QFont font(QStringLiteral("Courier New"));
+    QFont font = MonoFont(8);
     font.setBold(true);
     font.setPixelSize(std::max(8, r.height() / 2));
     p.setFont(font);

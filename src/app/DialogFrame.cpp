@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "DialogFrame.h"
 
+#include "Faces.h"
+
 #include <QDialog>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 
 QFont DesignFont(const QString &Face, int PointSize)
 {
-    return QFont(QFontDatabase::hasFamily(Face) ? Face : QStringLiteral("Arial"), PointSize);
+    return QFont(SansFace(Face), PointSize);
 }
 
 void SetUpFixedDialog(QDialog &Dialog, const QString &Face, QPushButton *Ok, QPushButton *Cancel)

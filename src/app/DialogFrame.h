@@ -9,8 +9,8 @@
 class QDialog;
 class QPushButton;
 
-// Face at the given point size where it is installed; elsewhere Arial, which
-// fontconfig maps to the metric-compatible Liberation Sans the layout fits.
+// Face at the given point size where it is installed; elsewhere a face with
+// Arial's metrics, which the layout fits, or the system's own sans face.
 QFont DesignFont(const QString &Face, int PointSize);
 
 // A dialog of fixed client size (its drawn size), with no minimise or

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Dialogs.h"
 
+#include "QtSettingsSink.h"
 #include "Strings.h"
 
 #include <QAbstractButton>
@@ -142,9 +143,21 @@ std::unique_ptr<QMessageBox> TQtDialogs::CreateMessageBox(QWidget *Owner, const 
                                          Text, QMessageBox::Ok, Owner);
 }
 
-std::unique_ptr<QFileDialog> TQtDialogs::CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request)
+void TFileDialogDeleter::operator()(QFileDialog *Dialog) const
 {
-    auto dlg = std::make_unique<QFileDialog>(Owner, QString(), Request.Directory, QtFileFilter(Request.Filter));
+    const TQtSettingsSink sink;
+    delete Dialog;
+}
+
+TFileDialogPtr TQtDialogs::CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request)
+{
+    TFileDialogPtr dlg;
+    {
+        // Made as it is destroyed, with Qt's settings going nowhere: opening
+        // them to read the saved state would already make their key.
+        const TQtSettingsSink sink;
+        dlg.reset(new QFileDialog(Owner, QString(), Request.Directory, QtFileFilter(Request.Filter)));
+    }
     if (Request.Kind == TFileDialogKind::Open) {
         dlg->setAcceptMode(QFileDialog::AcceptOpen);
         // A name that cannot be opened is reported by the reader.

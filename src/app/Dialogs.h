@@ -52,6 +52,13 @@ public:
     virtual std::optional<int> ChooseItem(QWidget *Owner, const QString &Text, const QStringList &Items) = 0;
 };
 
+// Destroys a file dialog so that the state it saves on the way (history,
+// folder, layout in the user's settings) is dropped.
+struct TFileDialogDeleter {
+    void operator()(QFileDialog *Dialog) const;
+};
+using TFileDialogPtr = std::unique_ptr<QFileDialog, TFileDialogDeleter>;
+
 // The real dialogs of the desktop.
 class TQtDialogs : public TDialogs {
 public:
@@ -69,7 +76,7 @@ public:
     static std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *Owner, const QString &Text, const QString &YesText,
                                                         const QString &NoText);
     static std::unique_ptr<QMessageBox> CreateMessageBox(QWidget *Owner, const QString &Text, bool IsError);
-    static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
+    static TFileDialogPtr CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request);
     // The list dialog: a label "lblChoose", a list "lstChoose" with the first
     // item current, OK and Cancel.
     static std::unique_ptr<QDialog> CreateChooseDialog(QWidget *Owner, const QString &Text, const QStringList &Items);

@@ -43,17 +43,6 @@ const QColor StepSelectedColor(255, 255, 0);
 
 } // namespace
 
-QString FaceOrTwin(const QString &Face, const QString &Twin)
-{
-    return QFontDatabase::hasFamily(Face) || !QFontDatabase::hasFamily(Twin) ? Face : Twin;
-}
-
-const QString &MonoFace()
-{
-    static const QString face = FaceOrTwin(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    return face;
-}
-
 // ---------------------------------------------------------------- programs
 
 TProgsDelegate::TProgsDelegate(TProgsModel &Model, QObject *parent) : TGridDelegate(parent), FModel(Model) {}

@@ -6,15 +6,10 @@
 
 #include "CellTexts.h"
 #include "DrawGrid.h"
+#include "Faces.h"
 
 class TProgsModel;
 class TStepsModel;
-
-// The face itself where it is installed, otherwise its metric twin, which
-// the platform would draw anyway: named directly, no search for one runs.
-QString FaceOrTwin(const QString &Face, const QString &Twin);
-// "Courier New" or its twin.
-const QString &MonoFace();
 
 class TProgsDelegate : public TGridDelegate {
     Q_OBJECT

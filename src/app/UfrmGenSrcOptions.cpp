@@ -2,6 +2,7 @@
 #include "UfrmGenSrcOptions.h"
 
 #include "DialogFrame.h"
+#include "Faces.h"
 #include "MemoText.h"
 #include "Progs.h"
 #include "Strings.h"
@@ -13,6 +14,12 @@ TfrmGenSrcOptions::TfrmGenSrcOptions(QWidget *Owner)
     ui->setupUi(this);
     LoadTexts();
     SetUpFixedDialog(*this, QStringLiteral("Tahoma"), ui->btnOK, ui->btnCancel);
+    // The fields hold code: monospace, whatever faces the system has.
+    const QFont mono = MonoFont(8);
+    for (QWidget *field : {static_cast<QWidget *>(ui->memSrcFileHeader), static_cast<QWidget *>(ui->memSrcFileFooter),
+                           static_cast<QWidget *>(ui->edSrcFilePrgLenDecl),
+                           static_cast<QWidget *>(ui->edSrcFilePrgStpDecl)})
+        field->setFont(mono);
 }
 
 TfrmGenSrcOptions::~TfrmGenSrcOptions() = default;

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "DocController.h"
 #include "DrawGrid.h"
+#include "Faces.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "GridDelegates.h"
@@ -67,10 +68,9 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
 {
     // The font comes before the widgets, so that they measure themselves
     // once, with it, and no engine is loaded for the desktop's default font.
-    // Where that face is missing, one with Arial's metrics stands in.
-    const QString face = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
-                             ? QStringLiteral("MS Sans Serif")
-                             : FaceOrTwin(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // Where that face is missing, one with Arial's metrics stands in, or
+    // the system's own sans face.
+    const QString face = SansFace(QStringLiteral("MS Sans Serif"));
     // Every text of the window is in the document's code page, which the face
     // covers whole: no fallback faces are looked for (a costly search at start).
     QFont font(face, 8);
@@ -78,7 +78,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     setFont(font);
     ui->setupUi(this);
     // "Courier New", 8 points, the face chosen before the pane measures itself.
-    QFont mono(MonoFace(), 8);
+    QFont mono = MonoFont(8);
     mono.setStyleStrategy(QFont::PreferDefault); // the pane shows whatever is typed
     ui->memSrc->setFont(mono);
     resize(ClientWidth, ClientHeight); // the layout's design size; FitToScreen fits it later

@@ -3,6 +3,7 @@
 
 #include "ToolConsole.h"
 
+#include "Ansi.h"
 #include "Errors.h"
 #include "Format.h"
 #include "SaveFile.h"
@@ -32,7 +33,9 @@ const TToolCommand Commands[] = {
 // Listed and explained like the others; RunTool answers it itself.
 const TToolCommand HelpCommand = {u"help", &Str::ToolHelpSynopsis, &Str::ToolHelpHelp, 0, false, nullptr};
 
-void PrintText(FILE *Stream, const QString &Text) { WriteStreamText(Stream, Text); }
+// Help and version text: ExitOk, or ExitError when the text could not be
+// written (a full disk, a closed console).
+int PrintOut(const QString &Text) { return WriteStreamText(stdout, Text) ? ExitOk : ExitError; }
 
 QString CommandHelp(const TToolCommand &Cmd)
 {
@@ -67,16 +70,18 @@ int UsageError(const QString &Message)
     return ExitError;
 }
 
+// "/?" as Windows commands take it; no file is named so.
 bool IsHelp(const QString &Arg)
 {
-    return Arg == u"--help" || Arg == u"-h";
+    return Arg == u"--help" || Arg == u"-h" || Arg == u"/?";
 }
 
 } // namespace
 
 void PrintMessage(const QString &Message)
 {
-    PrintText(stderr, Format(Str::ToolMessage, {Message}));
+    // Where the message itself cannot be written there is no one to tell.
+    WriteStreamText(stderr, Format(Str::ToolMessage, {Message}));
 }
 
 bool LoadSet(TProgList &List, const QString &FileName)
@@ -105,14 +110,21 @@ void SaveOutput(const std::function<void()> &Save)
     }
 }
 
-void WriteOutput(const QByteArray &Data, const QString &Output)
+void WriteOutput(const QByteArray &Data, const QString &Output, TOutputText Text)
 {
     if (!Output.isEmpty()) {
         SaveOutput([&] { SaveBytesToFile(Output, Data); });
         return;
     }
-    // A full disk or a closed descriptor must not pass for success.
-    if (!WriteStreamBytes(stdout, Data))
+    // Text for the eyes goes to a console as characters, whatever its code
+    // page; redirected, the output is the very bytes a file would hold.
+    bool written = false;
+    if (Text != TOutputText::None && IsCharConsole(stdout))
+        written = WriteConsoleText(stdout, Text == TOutputText::Utf8 ? QString::fromUtf8(Data) : FromAnsi(Data));
+    else
+        written = WriteStreamBytes(stdout, Data);
+    // A full disk, a closed descriptor or console must not pass for success.
+    if (!written)
         throw EFileError(Str::ToolStdoutError);
 }
 
@@ -120,30 +132,24 @@ int RunTool(const QStringList &Arguments)
 {
     if (Arguments.isEmpty())
         return UsageError(Str::ToolNoCommand);
-    if (IsHelp(Arguments.first())) {
-        PrintText(stdout, Usage());
-        return ExitOk;
-    }
+    if (IsHelp(Arguments.first()))
+        return PrintOut(Usage());
     if (Arguments.first() == u"--version") {
         if (Arguments.size() > 1)
             return UsageError(Format(Str::ToolUnknownOption, {Arguments[1]}));
-        PrintText(stdout, Format(Str::ToolVersion, {QStringLiteral(QIR_VERSION)}));
-        return ExitOk;
+        return PrintOut(Format(Str::ToolVersion, {QStringLiteral(QIR_VERSION)}));
     }
 
     // "help [COMMAND]" is "--help" and "COMMAND --help" in words.
     if (Arguments.first() == u"help") {
-        if (Arguments.size() == 1) {
-            PrintText(stdout, Usage());
-            return ExitOk;
-        }
+        if (Arguments.size() == 1)
+            return PrintOut(Usage());
         if (Arguments.size() > 2)
             return UsageError(Str::ToolHelpArgs);
         const TToolCommand *topic = IsHelp(Arguments[1]) ? &HelpCommand : FindCommand(Arguments[1]);
         if (!topic)
             return UsageError(Format(Str::ToolUnknownCommand, {Arguments[1]}));
-        PrintText(stdout, CommandHelp(*topic));
-        return ExitOk;
+        return PrintOut(CommandHelp(*topic));
     }
 
     const TToolCommand *cmd = FindCommand(Arguments.first());
@@ -158,13 +164,12 @@ int RunTool(const QStringList &Arguments)
     bool optionsEnd = false;
     for (qsizetype i = 1; i < Arguments.size(); ++i) {
         const QString &arg = Arguments[i];
-        if (optionsEnd || arg == u"-" || !arg.startsWith(u'-')) {
+        if (optionsEnd || arg == u"-" || (!arg.startsWith(u'-') && !IsHelp(arg))) {
             args.Files << arg;
         } else if (arg == u"--") {
             optionsEnd = true;
         } else if (IsHelp(arg)) {
-            PrintText(stdout, CommandHelp(*cmd));
-            return ExitOk;
+            return PrintOut(CommandHelp(*cmd));
         } else if (cmd->TakesOutput && arg == u"-o") {
             if (haveOutput)
                 return UsageError(Format(Str::ToolOptionTwice, {arg}));

@@ -66,9 +66,16 @@ bool LoadSet(TProgList &List, const QString &FileName);
 // exit code after the message when the input is rejected or -o names the
 // input itself (writing over it would lose the document).
 int LoadInputForOutput(TProgList &List, const TToolArgs &Args);
+// What output data is as text, for a console that shows characters.
+enum class TOutputText {
+    None, // not text: bytes even to a console
+    Ansi, // the document's code page (a generated header)
+    Utf8, // a listing
+};
 // Data to the file Output (replaced only when complete) or, when Output is
-// empty, to standard output in one write.
-void WriteOutput(const QByteArray &Data, const QString &Output);
+// empty, to standard output in one write (on a console, as the characters
+// of Text).
+void WriteOutput(const QByteArray &Data, const QString &Output, TOutputText Text = TOutputText::None);
 // Runs Save, a save to a named file; one that is done but whose folder the
 // system could not confirm on disk is told, and is no failure.
 void SaveOutput(const std::function<void()> &Save);

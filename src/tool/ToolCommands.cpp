@@ -43,7 +43,7 @@ int RunGen(const TToolArgs &Args)
     TProgList list;
     if (const int code = LoadInputForOutput(list, Args); code != ExitOk)
         return code;
-    WriteOutput(list.GenSrcFileBytes(), Args.Output);
+    WriteOutput(list.GenSrcFileBytes(), Args.Output, TOutputText::Ansi);
     return ExitOk;
 }
 
@@ -58,7 +58,7 @@ int RunDump(const TToolArgs &Args)
     TProgList list;
     if (!LoadSet(list, Args.Files[0]))
         return ExitRejected;
-    WriteOutput(DumpText(list).toUtf8(), QString());
+    WriteOutput(DumpText(list).toUtf8(), QString(), TOutputText::Utf8);
     return ExitOk;
 }
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // qirtool's arguments and standard streams, the same on every system: the
-// arguments as the user typed them, data byte for byte, messages readable
-// on the console they go to.
+// arguments as the user typed them, data byte for byte, text readable on
+// the console it goes to.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdio>
 
@@ -19,6 +20,19 @@ QStringList ToolArguments(int Argc, char **Argv);
 // turn LF into CR LF in text mode); false when not all of it was written.
 bool WriteStreamBytes(FILE *Stream, const QByteArray &Data);
 
-// Text to Stream: a Windows console gets the characters themselves, which
-// it shows whatever its code page; a file or a pipe gets UTF-8.
-void WriteStreamText(FILE *Stream, const QString &Text);
+// True when Stream is a console that takes characters rather than bytes (a
+// Windows console, which shows characters whatever its code page). A file,
+// a pipe, and a terminal that reads UTF-8 are not.
+bool IsCharConsole(FILE *Stream);
+
+// Text to a console that takes characters, in pieces that never part a
+// surrogate pair; false when the console refused any of it.
+bool WriteConsoleText(FILE *Stream, QStringView Text);
+
+// Text to Stream: a console that takes characters gets the characters; a
+// file, a pipe or a terminal gets UTF-8. False when not all of it was written.
+bool WriteStreamText(FILE *Stream, const QString &Text);
+
+// How many UTF-16 units of Text, at most Max (at least 2), one console
+// write takes: never the first half of a surrogate pair without the second.
+qsizetype ConsoleChunkLength(QStringView Text, qsizetype Max);

@@ -5,6 +5,7 @@
 
 #include "Tool.h"
 
+#include "ChildLifetime.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "Strings.h"
@@ -15,11 +16,6 @@
 #include <QProcess>
 
 #include <cerrno>
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -58,16 +54,8 @@ int RunDraw(const TToolArgs &Args)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
-#ifdef Q_OS_LINUX
-    // The helper ends with this program: killed, qirtool must not leave it
-    // writing the output a moment later. The parent may have died before
-    // the call, and the helper is then already an orphan.
-    const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
-            ::_exit(127);
-    });
-#endif
+    // The helper ends with this program.
+    TieChildToThisProgram(process);
     process.start(helper, args);
     if (!process.waitForStarted(-1)) {
         // The system's own words where it gave them; a missing file is the
@@ -76,6 +64,7 @@ int RunDraw(const TToolArgs &Args)
         PrintMessage(Format(Str::ToolDrawHelperError, {ShownPath(helper), why}));
         return ExitError;
     }
+    ChildStarted(process);
     process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit) {
         PrintMessage(Format(Str::ToolDrawHelperCrashed, {ShownPath(helper)}));

@@ -133,14 +133,16 @@ private slots:
             QVERIFY(In<QPushButton>(dlg, "btnOK")->isDefault());
             for (const char *name : {"memSrcFileHeader", "memSrcFileFooter"}) {
                 QPlainTextEdit *memo = Memo(dlg, name);
-                QCOMPARE(memo->font().family(), QStringLiteral("Courier New"));
+                // The face, or its metric twin where the system lacks it.
+                QVERIFY2(QStringList({"Courier New", "Liberation Mono"}).contains(memo->font().family()),
+                         qPrintable(memo->font().family()));
                 QCOMPARE(memo->font().pointSize(), 8);
                 QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
                 QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
                 QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             }
             for (const char *name : {"edSrcFilePrgLenDecl", "edSrcFilePrgStpDecl"})
-                QCOMPARE(Edit(dlg, name)->font().family(), QStringLiteral("Courier New"));
+                QVERIFY(QStringList({"Courier New", "Liberation Mono"}).contains(Edit(dlg, name)->font().family()));
 
             QCOMPARE(TabOrder(dlg, Memo(dlg, "memSrcFileHeader"), 6),
                      (QStringList{"memSrcFileHeader", "memSrcFileFooter", "edSrcFilePrgLenDecl", "edSrcFilePrgStpDecl",

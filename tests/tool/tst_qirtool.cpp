@@ -116,6 +116,12 @@ private slots:
         QVERIFY(r.Out.startsWith("  qirtool gen ФАЙЛ.qir [-o ФАЙЛ.h]\n"));
         QVERIFY(!r.Out.contains("dump"));
 
+        // "/?", as Windows commands take it, is "--help".
+        const TRun asked = run({"/?"}, dir.path());
+        QCOMPARE(asked.Code, 0);
+        QCOMPARE(QString::fromUtf8(asked.Out), text);
+        QCOMPARE(run({"gen", "/?"}, dir.path()).Out, r.Out);
+
         // "help" in words says the same as the options.
         const TRun all = run({"help"}, dir.path());
         QCOMPARE(all.Code, 0);

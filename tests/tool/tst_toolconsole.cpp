@@ -54,7 +54,44 @@ private slots:
     {
         QTemporaryDir dir;
         const QString text = QStringLiteral("qirtool: Ошибка создания файла «набор.qir»\n");
-        QCOMPARE(ThroughTextStream(dir.filePath("err"), [&](FILE *s) { WriteStreamText(s, text); }), text.toUtf8());
+        bool ok = false;
+        QCOMPARE(ThroughTextStream(dir.filePath("err"), [&](FILE *s) { ok = WriteStreamText(s, text); }), text.toUtf8());
+        QVERIFY(ok);
+    }
+
+    // A console takes the text in pieces; a surrogate pair never parts.
+    void consoleChunks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("length");
+        const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // outside the basic plane: two units
+        QTest::newRow("shorter than a piece") << QStringLiteral("набор") << 8 << 5;
+        QTest::newRow("longer") << QStringLiteral("набор программ") << 8 << 8;
+        QTest::newRow("pair at the cut") << (QStringLiteral("abc") + clef + "d") << 4 << 3;
+        QTest::newRow("pair before the cut") << (QStringLiteral("ab") + clef + "d") << 4 << 4;
+        QTest::newRow("pair first, piece of two") << (clef + clef) << 2 << 2;
+        QTest::newRow("piece of one widened") << (clef + "a") << 1 << 2;
+    }
+    void consoleChunks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, max);
+        QFETCH(int, length);
+        QCOMPARE(ConsoleChunkLength(text, max), qsizetype(length));
+    }
+
+    // Text that cannot be written is reported, as data is.
+    void textToClosedStreamFails()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("ro");
+        QVERIFY(WriteBytes(name, "x"));
+        FILE *stream = std::fopen(QFile::encodeName(name).constData(), "r");
+        QVERIFY(stream);
+        QVERIFY(!WriteStreamText(stream, QStringLiteral("набор\n")));
+        std::fclose(stream);
+        QCOMPARE(FileBytes(name), QByteArray("x"));
     }
 
     void closedStreamFails()

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Elsewhere than on Windows the arguments are the locale's bytes (UTF-8),
+// the streams never translate, and a terminal reads UTF-8 like a file.
+
+#include "ToolConsoleSystem.h"
+
+QStringList SystemArguments(int Argc, char **Argv)
+{
+    QStringList out;
+    for (int i = 1; i < Argc; ++i)
+        out << QString::fromLocal8Bit(Argv[i]);
+    return out;
+}
+
+void SetBinaryMode(FILE *) {}
+
+bool IsSystemCharConsole(FILE *) { return false; }
+
+bool WriteConsoleChars(FILE *, QStringView) { return false; }
