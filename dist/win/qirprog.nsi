@@ -51,11 +51,24 @@ OutFile "${OUTFILE}"
 
 Var StartMenuFolder
 
+; Every page's title is the installer's with the page's own name after a
+; colon, as NSIS gives its standard pages (the custom pages would get a
+; bare trailing space).
+!macro PAGE_TITLE FUNCTION TITLE
+Function ${FUNCTION}
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:Установка ${APPNAME} ${VERSION}: ${TITLE}"
+FunctionEnd
+!macroend
+!insertmacro PAGE_TITLE StartMenuTitle "Папка в меню $\"Пуск$\""
+!insertmacro PAGE_TITLE FinishTitle "Установка завершена"
+
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!define MULTIUSER_INSTALLMODEPAGE_CAPTION ": Выбор пользователей"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW StartMenuTitle
 !define MUI_STARTMENUPAGE_DEFAULTFOLDER "${APPNAME}"
 !define MUI_STARTMENUPAGE_REGISTRY_ROOT SHCTX
 !define MUI_STARTMENUPAGE_REGISTRY_KEY "${UNINST_KEY}"
@@ -65,6 +78,7 @@ Var StartMenuFolder
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Запустить ${APPNAME}"
 !define MUI_FINISHPAGE_RUN_FUNCTION RunEditor
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishTitle
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
