@@ -294,8 +294,10 @@ Section "Uninstall"
   ${EndIf}
 
   !insertmacro MUI_STARTMENU_GETFOLDER Application $0
-  Delete "$SMPROGRAMS\$0\${APPNAME}.lnk"
-  RMDir "$SMPROGRAMS\$0"
+  ${If} $0 != ""
+    Delete "$SMPROGRAMS\$0\${APPNAME}.lnk"
+    RMDir "$SMPROGRAMS\$0"
+  ${EndIf}
   ReadRegDWORD $0 SHCTX "${UNINST_KEY}" "DesktopShortcut"
   ${If} $0 == 1
     Delete "$DESKTOP\${APPNAME}.lnk"
