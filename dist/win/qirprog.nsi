@@ -1,7 +1,8 @@
 ; SPDX-License-Identifier: GPL-2.0-or-later
 ; The Windows installer of QIR!Prog, built by scripts/win/package.sh:
 ;   makensis -DVERSION=1.0.0 -DFILES=<files.nsh> -DMANIFEST=<manifest.txt> -DLICENSE=<COPYING.txt>
-;            -DICON=<.ico> -DDOCICON=<document .ico> [-DMAKERWEB=<address>] -DOUTFILE=<setup.exe>
+;            -DICON=<.ico> -DDOCICON=<document .ico> -DWIZARD=<side picture .bmp> [-DMAKERWEB=<address>]
+;            -DOUTFILE=<setup.exe>
 ;            dist/win/qirprog.nsi
 ; For the current user or for all users (the page, or /CurrentUser and
 ; /AllUsers with /S), a Start-menu folder of the user's choice, a desktop
@@ -48,40 +49,52 @@ OutFile "${OUTFILE}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+; The program's own picture beside the first and last pages.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD}"
+; The one choice, the desktop shortcut, needs no description beside it.
+!define MUI_COMPONENTSPAGE_NODESC
 
 Var StartMenuFolder
 
-; Every page's title is the installer's with the page's own name after a
-; colon, as NSIS gives its standard pages (the custom pages would get a
-; bare trailing space).
-!macro PAGE_TITLE FUNCTION TITLE
-Function ${FUNCTION}
-  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:Установка ${APPNAME} ${VERSION}: ${TITLE}"
+; Every page keeps the window's title as it is: the pages of this kind of
+; installer add a bare space to it, while their own header names the page.
+Function PlainTitle
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:Установка ${APPNAME} ${VERSION}"
 FunctionEnd
-!macroend
-!insertmacro PAGE_TITLE StartMenuTitle "Папка в меню $\"Пуск$\""
-!insertmacro PAGE_TITLE FinishTitle "Установка завершена"
+Function un.PlainTitle
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:Удаление ${APPNAME} ${VERSION}"
+FunctionEnd
 
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
-!define MULTIUSER_INSTALLMODEPAGE_CAPTION ": Выбор пользователей"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_COMPONENTS
-!define MUI_PAGE_CUSTOMFUNCTION_SHOW StartMenuTitle
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !define MUI_STARTMENUPAGE_DEFAULTFOLDER "${APPNAME}"
 !define MUI_STARTMENUPAGE_REGISTRY_ROOT SHCTX
 !define MUI_STARTMENUPAGE_REGISTRY_KEY "${UNINST_KEY}"
 !define MUI_STARTMENUPAGE_REGISTRY_VALUENAME "StartMenuFolder"
 !insertmacro MUI_PAGE_STARTMENU Application $StartMenuFolder
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Запустить ${APPNAME}"
 !define MUI_FINISHPAGE_RUN_FUNCTION RunEditor
-!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishTitle
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW PlainTitle
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.PlainTitle
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.PlainTitle
 !insertmacro MUI_UNPAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.PlainTitle
+!insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "Russian"
 
 VIProductVersion "${VERSION}.0"

@@ -104,12 +104,13 @@ if LC_ALL=C grep -q $'[^ -~\r]' "$manifest"; then
   echo "a file name in the package is not plain ASCII"
   exit 1
 fi
-scripts/win/make_document_icon.sh "$out/qirprog-document.ico"
+scripts/win/make_installer_images.sh "$out"
 # The maker's web address, from the build's settings, is the uninstall entry's link.
 web=$(sed -n 's/^QIR_MAKER_WEB:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ -n "$web" ] && [[ $web != *://* ]] && web=https://$web
 makensis -V2 -DVERSION="$version" -DFILES="$files" -DMANIFEST="$manifest" -DLICENSE="$stage/COPYING.txt" \
-  -DICON="$root/dist/icons/qirprog.ico" -DDOCICON="$out/qirprog-document.ico" ${web:+-DMAKERWEB="$web"} \
+  -DICON="$root/dist/icons/qirprog.ico" -DDOCICON="$out/qirprog-document.ico" \
+  -DWIZARD="$out/qirprog-wizard.bmp" ${web:+-DMAKERWEB="$web"} \
   -DOUTFILE="$out/$name-setup.exe" dist/win/qirprog.nsi
 
 zipsize=$(stat -c %s "$out/$name.zip")

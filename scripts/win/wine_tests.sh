@@ -293,26 +293,37 @@ fi
 if want pages; then
 # ---------------------------------------------------------------- installer: its pages
 phase "installer: every page"
-# Each page is waited for by its title, photographed once the screen stops
-# changing, and left with Return (its default button).
-shot_steady() {
-  local a="" b
-  for _ in $(seq 1 60); do
+# The pages share one title: each is waited for as a screen that differs
+# from the last page's and stays so (STEADY pictures alike, 0.3 s apart),
+# is photographed, and left with a key to the installer's window (Return:
+# its default button).
+steady_screen() {
+  local a="" b same=1
+  for _ in $(seq 1 200); do
     b=$(import -window root rgb:- | md5sum)
-    [ "$a" = "$b" ] && { import -window root "$1"; return 0; }
+    if [ "$a" = "$b" ] && [ "$b" != "$last_screen" ]; then
+      same=$((same + 1))
+      [ $same -ge "${STEADY:-2}" ] && { last_screen=$b; return 0; }
+    else
+      same=1
+    fi
     a=$b
     sleep 0.3
   done
   return 1
 }
-# page SHOT TITLE [KEY]: waits for the window TITLE, keeps its picture, presses KEY (Return).
+last_screen=""
+# page SHOT TITLE [KEY]
 page() {
   local w
-  if ! w=$(wait_window "^$2\$" 120); then
-    fail "no installer window \"$2\""; import -window root "$work/shots/failed-$1.png"; return 1
+  if ! w=$(wait_window "^$2\$" 120) || ! steady_screen; then
+    fail "no new page in the window \"$2\""; import -window root "$work/shots/failed-$1.png"; return 1
   fi
-  shot_steady "$work/shots/$1.png"
-  pass "page \"$2\": shots/$1.png"
+  import -window root "$work/shots/$1.png"
+  pass "page shots/$1.png"
+  # The newest window of that title (a message box over its page) is the
+  # last in the stacking order.
+  w=$(xdotool search --onlyvisible --name "^$2\$" | tail -n1)
   xdotool windowfocus --sync "$w" 2>/dev/null || true
   xdotool key "${3:-Return}"
 }
@@ -322,12 +333,15 @@ title="Установка QIR!Prog $version"
 (cd "$work" && wine_run 600 "$setup" >/dev/null 2>&1) &
 installer=$!
 page setup-1-welcome "$title" &&
-  page setup-2-licence "$title: Лицензионное соглашение" &&
-  page setup-3-users "$title: Выбор пользователей" &&
-  page setup-4-folder "$title: Папка установки" &&
-  page setup-5-components "$title: Параметры установки" &&
-  page setup-6-startmenu "$title: Папка в меню \"Пуск\"" &&
-  page setup-7-finish "$title: Установка завершена" || endwine
+  page setup-2-licence "$title" &&
+  page setup-3-users "$title" &&
+  page setup-4-folder "$title" &&
+  page setup-5-components "$title" &&
+  page setup-6-startmenu "$title" &&
+  # The files copied (the uninstaller is the last), the last page: a
+  # screen that stays the same for 2 s.
+  timeout 120 sh -c 'until [ -n "$(find "$1" -path "*/QIR!Prog/uninstall.exe")" ]; do sleep 0.2; done' sh "$WINEPREFIX/drive_c" &&
+  STEADY=7 page setup-7-finish "$title" || endwine
 # The finish page's "Запустить QIR!Prog", ticked, started the editor.
 if wait_window '^QIR!Prog - Без имени$' 90 >/dev/null; then
   pass "the finish page started the editor"
@@ -341,7 +355,7 @@ if [ -n "$dir" ]; then
   # Escape (Cancel) ends it with nothing removed.
   (cd "$work" && wine_run 300 "$dir/uninstall.exe" >/dev/null 2>&1) &
   uninstaller=$!
-  page uninstall-1-confirm "Удаление QIR!Prog $version: Подтверждение" &&
+  page uninstall-1-confirm "Удаление QIR!Prog $version" &&
     page uninstall-2-editor-running "Удаление QIR!Prog $version" Escape || endwine
   wait "$uninstaller" 2>/dev/null || true
   [ -f "$dir/qirprog.exe" ] && pass "nothing removed while the editor ran" || fail "the uninstaller removed files while the editor ran"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The icon of .qir files on Windows, drawn as document icons are: a white
-# page with its top right corner folded down, the program's icon on it;
-# from the program's icon pictures (dist/icons/NxN/qirprog.png), at the
-# sizes Explorer shows, into one .ico.
-#   scripts/win/make_document_icon.sh OUT.ico      (needs ImageMagick)
+# The installer's pictures, from the program's icon pictures
+# (dist/icons/NxN/qirprog.png), into OUT_DIR:
+#   qirprog-document.ico  the icon of .qir files, drawn as document icons
+#                         are: a white page with its top right corner folded
+#                         down, the program's icon on it; at the sizes
+#                         Explorer shows;
+#   qirprog-wizard.bmp    the side picture of the first and last pages.
+#   scripts/win/make_installer_images.sh OUT_DIR      (needs ImageMagick)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-out=$(realpath -m "$1")
+dir=$(realpath -m "$1")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 pngs=()
@@ -33,4 +36,8 @@ for n in 16 24 32 48 64 256; do
     -depth 8 -define png:color-type=6 "$tmp/$n.png"
   pngs+=("$tmp/$n.png")
 done
-convert "${pngs[@]}" "$out"
+convert "${pngs[@]}" "$dir/qirprog-document.ico"
+# 164 x 314 pixels, 24-bit: what the pages' frame shows unscaled.
+convert -size 164x314 gradient:'#2c5d9e'-'#0f2747' \
+  \( dist/icons/128x128/qirprog.png -resize 96x96 \) -gravity north -geometry +0+40 -composite \
+  -alpha off -type TrueColor "BMP3:$dir/qirprog-wizard.bmp"
