@@ -271,11 +271,12 @@ if [ ! -e "$dir/old-runtime.dll" ] && [ ! -e "$dir/oldplugins" ] && [ -f "$dir/q
 else
   fail "the upgrade over an older version"; ls -la "$dir" "$dir/.."
 fi
-rm -f "$home"AppData/Local/Temp/qirprog-uninstall.log
+# The user's temporary folder, as Wine has it.
+find "$home" -name qirprog-uninstall.log -delete
 (cd "$work" && wine_run 300 "$dir/uninstall.exe" /S /CurrentUser >/dev/null 2>&1) || fail "uninstaller ended with $?"
 for _ in $(seq 1 150); do [ -e "$dir/uninstall.exe" ] || break; sleep 0.2; done
 endwine
-log=$(iconv -f UTF-16 -t UTF-8 "$home"AppData/Local/Temp/qirprog-uninstall.log 2>/dev/null | tr -d '\r' || true)
+log=$(find "$home" -name qirprog-uninstall.log -exec iconv -f UTF-16 -t UTF-8 {} \; 2>/dev/null | tr -d '\r' || true)
 if [ "$(ls -A "$dir" 2>/dev/null)" = "$(basename "$user")" ] && [ -d "${home}AppData/Local/Programs" ] &&
    grep -qF "Папка $windir не удалена: в ней остались файлы, которые установщик не создавал." <<<"$log"; then
   pass "the uninstaller kept the user's file and its folder, and said so: $log"
@@ -283,7 +284,7 @@ else
   fail "the uninstaller and the user's file"; ls -la "$dir" || true; echo "$log"
 fi
 rm -f "$user" "$dir/../outside.txt"
-rmdir "$dir"
+rm -rf "$dir"
 listing > "$work/files-after-upgrade.txt"
 left=$(LC_ALL=C comm -13 "$work/files-before-upgrade.txt" "$work/files-after-upgrade.txt")
 [ -z "$left" ] && pass "nothing else left behind" || fail "left behind: $left"
