@@ -51,6 +51,9 @@ winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 # Cyrillic names reach the Unicode command line intact.
 wine_run() { local t=$1; shift; LC_ALL=C.UTF-8 timeout -k 10 "$t" wine "$@"; }
 endwine() { timeout 60 wineserver -k >/dev/null 2>&1 || true; timeout 60 wineserver -w >/dev/null 2>&1 || true; }
+# wine_done: waits for every program in the prefix to end (the uninstaller
+# goes on in a copy of itself after the one started has ended).
+wine_done() { timeout 120 wineserver -w >/dev/null 2>&1 || true; }
 trap endwine EXIT
 
 # QIR_WINE_PHASES: the phases to run (default all of them).
@@ -80,9 +83,12 @@ shot_painted() {
   done
   return 1
 }
-# The files of the prefix's drive, but for Windows' own and the temporary ones.
+# The files of the prefix's drive, but for Windows' own and the temporary
+# ones, and the folder of per-user programs (Windows' own, made by the
+# first install for one user, which none removes).
 listing() { (cd "$WINEPREFIX" && find drive_c -path 'drive_c/windows' -prune -o -path 'drive_c/users/*/Temp' -prune \
-  -o -path 'drive_c/users/*/AppData/Local/Temp' -prune -o -print | LC_ALL=C sort); }
+  -o -path 'drive_c/users/*/AppData/Local/Temp' -prune -o -path 'drive_c/users/*/AppData/Local/Programs' -o -print |
+  LC_ALL=C sort); }
 # The registry's keys, without Wine's time stamps.
 reg_keys() { grep -h '^\[' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' | LC_ALL=C sort; }
 # reg_read KEY FILE: the key as Windows' own reg.exe exports it, as UTF-8.
@@ -194,9 +200,7 @@ for mode in AllUsers CurrentUser; do
     fail "installed qirtool.exe did not write its files ($mode)"
   fi
   (cd "$work" && wine_run 300 "$dir/uninstall.exe" /S /$mode >/dev/null 2>&1) || fail "uninstaller ($mode) ended with $?"
-  # The uninstaller finishes in a copy of itself: wait for it.
-  for _ in $(seq 1 150); do [ -e "$dir" ] || break; sleep 0.2; done
-  endwine
+  wine_done
   if [ -e "$dir" ]; then fail "uninstaller ($mode) left ${dir#"$WINEPREFIX"/}"; find "$dir"; fi
   reg_keys > "$work/registry/keys-uninstalled-$mode.txt"
   left=$(LC_ALL=C comm -13 "$work/registry/keys-before.txt" "$work/registry/keys-uninstalled-$mode.txt" | grep -i 'qir' || true)
@@ -274,8 +278,7 @@ fi
 # The user's temporary folder, as Wine has it.
 find "$home" -name qirprog-uninstall.log -delete
 (cd "$work" && wine_run 300 "$dir/uninstall.exe" /S /CurrentUser >/dev/null 2>&1) || fail "uninstaller ended with $?"
-for _ in $(seq 1 150); do [ -e "$dir/uninstall.exe" ] || break; sleep 0.2; done
-endwine
+wine_done
 log=$(find "$home" -name qirprog-uninstall.log -exec iconv -f UTF-16 -t UTF-8 {} \; 2>/dev/null | tr -d '\r' || true)
 if [ "$(ls -A "$dir" 2>/dev/null)" = "$(basename "$user")" ] && [ -d "${home}AppData/Local/Programs" ] &&
    grep -qF "Папка $windir не удалена: в ней остались файлы, которые установщик не создавал." <<<"$log"; then
@@ -362,7 +365,7 @@ if [ -n "$dir" ]; then
   [ -f "$dir/qirprog.exe" ] && pass "nothing removed while the editor ran" || fail "the uninstaller removed files while the editor ran"
   endwine
   (cd "$work" && wine_run 300 "$dir/uninstall.exe" /S >/dev/null 2>&1) || fail "uninstaller ended with $?"
-  for _ in $(seq 1 150); do [ -e "$dir" ] || break; sleep 0.2; done
+  wine_done
 else
   fail "the installer's pages installed nothing"
 fi
@@ -430,6 +433,9 @@ shopt -s nullglob
 # The windows on the X display through Wine, as a user sees them; the
 # screen test also on the offscreen desktops it is made for (ctest's runs).
 desk="QT_QPA_PLATFORM=offscreen:configfile=$(winpath "$root/tests/app/screen_1600x1000.json")"
+# Qt's Russian texts, from the portable folder (the Qt prefix has none).
+translations=$(winpath "$stage/translations")
+printf '[Paths]\r\nTranslations = %s\r\n' "${translations//\\//}" > "$build/tests/app/qt.conf"
 for exe in "$build"/tests/app/tst_*.exe; do
   t=$(basename "$exe" .exe)
   run_qtest "$exe" "$t" QT_QPA_PLATFORM=windows
@@ -569,8 +575,9 @@ editor_session() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool mousemove --sync $((X + 315)) $((Y + 96)) keydown ctrl click 1 keyup ctrl
   xdotool key ctrl+shift+s
-  if ! dialog=$(wait_window '^Сохранить файл как$' 30); then
-    fail "$program: no dialog \"Сохранить файл как\""; import -window root "$work/shots/failed-save.png"
+  # The file dialog: Qt's own names it "Сохранить как".
+  if ! dialog=$(wait_window '^Сохранить (файл )?как$' 30); then
+    fail "$program: no dialog \"Сохранить как\""; import -window root "$work/shots/failed-save.png"
     kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; return 1
   fi
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
