@@ -433,9 +433,11 @@ shopt -s nullglob
 # The windows on the X display through Wine, as a user sees them; the
 # screen test also on the offscreen desktops it is made for (ctest's runs).
 desk="QT_QPA_PLATFORM=offscreen:configfile=$(winpath "$root/tests/app/screen_1600x1000.json")"
-# Qt's Russian texts, from the portable folder (the Qt prefix has none).
-translations=$(winpath "$stage/translations")
-printf '[Paths]\r\nTranslations = %s\r\n' "${translations//\\//}" > "$build/tests/app/qt.conf"
+# Qt's Russian texts, from the portable folder (the Qt prefix has none);
+# the rest from the Qt prefix.
+prefix=$(winpath "$qt") translations=$(winpath "$stage/translations")
+printf '[Paths]\r\nPrefix = %s\r\nTranslations = %s\r\n' "${prefix//\\//}" "${translations//\\//}" \
+  > "$build/tests/app/qt.conf"
 for exe in "$build"/tests/app/tst_*.exe; do
   t=$(basename "$exe" .exe)
   run_qtest "$exe" "$t" QT_QPA_PLATFORM=windows
@@ -475,14 +477,29 @@ echo "new.new new OUT/new.qir" >> "$jobs"
 echo "pages.pdf draw --pages IN/corpus/two_programs.qir -o OUT/pages.pdf" >> "$jobs"
 
 mkdir -p "$work/linux" "$work/win"
+# job_args IN_DIR OUT_DIR SEPARATOR ARGS: a job's arguments, word by word
+# (so that the folders may hold spaces), with IN/ and OUT/ made paths in
+# the array argv, and the file after ">" in redirect (empty when none).
+job_args() {
+  local in=$1 outdir=$2 sep=$3 w to
+  local -a words
+  argv=() redirect=""
+  read -r -a words <<<"$4"
+  for w in "${words[@]}"; do
+    to=argv
+    if [[ $w == '>'* ]]; then w=${w#>}; to=redirect; fi
+    case $w in
+      IN/*) w=$in$sep${w#IN/} ;;
+      OUT/*) w=$outdir$sep${w#OUT/} ;;
+    esac
+    [ "$sep" = '\' ] && w=${w//\//\\}
+    if [ $to = redirect ]; then redirect=$w; else argv+=("$w"); fi
+  done
+}
 while read -r id cmd args; do
-  args=${args//IN\//$root/tests/fuzz/}
-  args=${args//OUT\//$work/linux/}
-  redirect=/dev/null
-  if [[ $args == *'>'* ]]; then redirect=${args#*>}; args=${args%%>*}; fi
+  job_args "$root/tests/fuzz" "$work/linux" / "$args"
   set +e
-  # shellcheck disable=SC2086
-  "$linux/src/tool/qirtool" $cmd $args > "$redirect" 2> "$work/linux/$id.err"
+  "$linux/src/tool/qirtool" "$cmd" "${argv[@]}" > "${redirect:-/dev/null}" 2> "$work/linux/$id.err"
   echo "$id $?" >> "$work/linux/codes.txt"
   set -e
 done < "$jobs"
@@ -492,12 +509,13 @@ batch=$work/jobs.cmd
 {
   printf '@echo off\r\n'
   while read -r id cmd args; do
-    args=${args//IN\//$(winpath "$root/tests/fuzz")\\}
-    args=${args//OUT\//$(winpath "$work/win")\\}
-    redirect=NUL
-    if [[ $args == *'>'* ]]; then redirect=${args#*>}; args=${args%%>*}; fi
-    args=$(sed 's#\([^ ]*Z:[^ ]*\)#"\1"#g' <<<"$args" | tr '/' '\\')
-    printf '"%s" %s %s >"%s" 2>"%s"\r\n' "$(winpath "$stage/qirtool.exe")" "$cmd" "$args" "${redirect//\//\\}" \
+    job_args "$(winpath "$root/tests/fuzz")" "$(winpath "$work/win")" '\' "$args"
+    line=""
+    for w in "${argv[@]}"; do
+      [[ $w == *'\'* ]] && w="\"$w\""
+      line+=" $w"
+    done
+    printf '"%s" %s%s >"%s" 2>"%s"\r\n' "$(winpath "$stage/qirtool.exe")" "$cmd" "$line" "${redirect:-NUL}" \
       "$(winpath "$work/win/$id.err")"
     printf '>>"%s" echo %s %%ERRORLEVEL%%\r\n' "$(winpath "$work/win/codes.txt")" "$id"
   done < "$jobs"
