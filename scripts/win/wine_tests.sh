@@ -72,6 +72,19 @@ wait_gone() {
   done
   return 1
 }
+# wait_new_window SHOWN SECONDS: the id of a shown window not in the list
+# SHOWN, at least 200 x 200 pixels (not a tooltip).
+wait_new_window() {
+  local id
+  for _ in $(seq 1 $(($2 * 5))); do
+    for id in $(LC_ALL=C comm -13 <(echo "$1") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort)); do
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+      [ "${WIDTH:-0}" -ge 200 ] && [ "${HEIGHT:-0}" -ge 200 ] && { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
 wait_file() { for _ in $(seq 1 $(($2 * 5))); do [ -s "$1" ] && return 0; sleep 0.2; done; return 1; }
 # shot_painted FILE SECONDS: a screenshot once the screen shows more than a
 # few flat colours (a window drawn, not only mapped).
@@ -592,10 +605,13 @@ editor_session() {
   # left, its cells are about 30 x 19 px, the header row 19 px.
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool mousemove --sync $((X + 315)) $((Y + 96)) keydown ctrl click 1 keyup ctrl
+  local shown
+  shown=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
   xdotool key ctrl+shift+s
-  # The file dialog: Qt's own names it "Сохранить как".
-  if ! dialog=$(wait_window '^Сохранить (файл )?как$' 30); then
-    fail "$program: no dialog \"Сохранить как\""; import -window root "$work/shots/failed-save.png"
+  # The file dialog: the first new window of a dialog's size (Qt's own
+  # dialog or the system's, whose names differ).
+  if ! dialog=$(wait_new_window "$shown" 30); then
+    fail "$program: no file dialog"; import -window root "$work/shots/failed-save.png"
     kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; return 1
   fi
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
