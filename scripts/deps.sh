@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that QIR!Prog needs, only when some are missing.
-#   scripts/deps.sh run    what building and starting the editor needs
-#   scripts/deps.sh test   that plus the compilers, simulator and readers the tests use
+#   scripts/deps.sh run      what building and starting the editor needs
+#   scripts/deps.sh test     that plus the compilers, simulator and readers the tests use
+#   scripts/deps.sh windows  what building and starting the editor needs, plus the
+#                            cross compilers, Wine, NSIS and the X tools of the Windows
+#                            build and its tests, and source entries for apt-get source
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
@@ -11,18 +14,75 @@ test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils im
            poppler-utils libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
            dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev chromium strace appstream xdotool)
+windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+              wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick qt6-base-dev-tools dpkg-dev patch
+              advancecomp gcc-avr binutils-avr avr-libc)
 
 pkgs=("${run_pkgs[@]}")
-[ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
+case "${1:-run}" in
+  test) pkgs+=("${test_pkgs[@]}") ;;
+  windows) pkgs+=("${windows_pkgs[@]}") ;;
+esac
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# apt-get source (the Windows build's libuemf, and Qt when it must be
+# built) needs deb-src entries: made from the system's deb entries, in
+# each of apt's two formats, into files of their own beside them.
+sources_added=no
+add_source_entries() {
+  local d=/etc/apt/sources.list.d one=() f lines stanzas
+  grep -Eqs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list "$d"/*.list && return 0
+  grep -Eqis '^Types:.*deb-src' "$d"/*.sources && return 0
+  [ -f /etc/apt/sources.list ] && one+=(/etc/apt/sources.list)
+  for f in "$d"/*.list; do [ -f "$f" ] && one+=("$f"); done
+  # One-line entries: "deb [options] URI suite components"; a CD-ROM has no sources.
+  lines=""
+  [ ${#one[@]} -gt 0 ] &&
+    lines=$(sed -n -E '/cdrom:/d; s/^[[:space:]]*deb([[:space:]]+)/deb-src\1/p' "${one[@]}" | awk '!seen[$0]++')
+  # deb822 stanzas: those of Types "deb", not disabled, again with Types "deb-src".
+  stanzas=""
+  for f in "$d"/*.sources; do
+    [ -f "$f" ] || continue
+    stanzas+=$(awk '
+      function flush() {
+        if (n && types ~ /(^|[ \t])deb([ \t]|$)/ && !disabled) {
+          for (i = 1; i <= n; i++) print lines[i]
+          print ""
+        }
+        n = 0; types = ""; disabled = 0
+      }
+      /^[ \t]*$/ { flush(); next }
+      /^#/ { next }
+      tolower($0) ~ /^types:/ { types = $0; sub(/^[^:]*:/, "", types); lines[++n] = "Types: deb-src"; next }
+      tolower($0) ~ /^enabled:[ \t]*no/ { disabled = 1 }
+      { lines[++n] = $0 }
+      END { flush() }' "$f")
+    stanzas+=$'\n\n'
+  done
+  if [ -n "${lines//[[:space:]]/}" ]; then
+    echo "Adding source entries: $d/qirprog-src.list"
+    printf '%s\n' "$lines" | $sudo tee "$d/qirprog-src.list" >/dev/null
+    sources_added=yes
+  fi
+  if [ -n "${stanzas//[[:space:]]/}" ]; then
+    echo "Adding source entries: $d/qirprog-src.sources"
+    printf '%s\n' "$stanzas" | cat -s | $sudo tee "$d/qirprog-src.sources" >/dev/null
+    sources_added=yes
+  fi
+  [ $sources_added = yes ] || { echo "no apt entry to make source entries from" >&2; return 1; }
+}
+[ "${1:-run}" = windows ] && add_source_entries
 
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ $sources_added = no ] && exit 0
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
+# sudo passes no environment of its own: env sets it for apt-get itself.
 $sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"

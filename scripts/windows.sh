@@ -21,33 +21,17 @@ phase() { echo "== $* ($(($(date +%s) - started)) s)"; }
 mkdir -p "$out" "$cache"
 
 phase "packages"
-pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-      wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick cmake ninja-build
-      qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-liberation dpkg-dev patch
-      advancecomp)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-# apt-get source (libuemf, and Qt when it must be built) needs the source entries of the same archive.
-if ! grep -rqs "^Types:.*deb-src\|^deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      $sudo tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-  else
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/debian-src.list >/dev/null
-  fi
-  updated=no
-else
-  updated=yes
+# Made for Debian 12: its Qt 6.4 (moc, rcc and uic for the cross build, and
+# the source of the Qt for Windows), MinGW-w64 12, Wine 8 and NSIS 3.
+os=$( (. /etc/os-release && echo "${ID:-} ${VERSION_ID:-}") 2>/dev/null || true)
+if [ "$os" != "debian 12" ]; then
+  echo "scripts/windows.sh runs on Debian 12 (bookworm) only; this system is" \
+    "$( (. /etc/os-release && echo "${PRETTY_NAME:-}") 2>/dev/null || echo "not Debian")." >&2
+  exit 1
 fi
-if [ ${#missing[@]} -gt 0 ] || [ "$updated" = no ]; then
-  [ ${#missing[@]} -gt 0 ] && echo "Installing: ${missing[*]}"
-  $sudo apt-get update -q
-  [ ${#missing[@]} -gt 0 ] && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+# The cross compilers, Wine, NSIS and the X tools, and what the Linux build
+# of the same programs (the outputs' reference) needs.
+scripts/deps.sh windows
 
 phase "Qt for Windows"
 archive=${QIR_WIN_QT_ARCHIVE:-$root/../shared/win64/qt6.4.2-win64-mingw.tar.zst}

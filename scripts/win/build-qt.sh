@@ -18,8 +18,18 @@ cd "$work"
 src=$work/qt6-base-6.4.2+dfsg
 
 # Direct2D off (MinGW lacks its headers) leaves two DirectWrite users unguarded.
-patch -d "$src" -p1 -N --dry-run < "$here/qt-direct2d-guards.patch" >/dev/null 2>&1 &&
-  patch -d "$src" -p1 -N < "$here/qt-direct2d-guards.patch"
+# A patch applied by an earlier run is left; one that does not apply stops the build.
+for p in "$here"/qt-*.patch; do
+  if patch -d "$src" -p1 -R -f -s --dry-run < "$p" >/dev/null 2>&1; then
+    continue
+  fi
+  if ! patch -d "$src" -p1 -N -f -s --dry-run < "$p" >/dev/null 2>&1; then
+    echo "the patch $(basename "$p") does not apply to $src:" >&2
+    patch -d "$src" -p1 -N -f --dry-run < "$p" >&2 || true
+    exit 1
+  fi
+  patch -d "$src" -p1 -N -f -s < "$p"
+done
 
 # No OpenGL (INPUT_opengl=no is the switch that works), no tablet (Debian's
 # source drops wintab), no Direct2D, nothing the programs do not use.

@@ -53,7 +53,7 @@ sed -i 's/$/\r/' "$stage/README.txt"
 
 # A PE file needs no symbol table at all: its imports and exports are tables
 # of their own.
-find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-all
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -print0 | xargs -0 x86_64-w64-mingw32-strip --strip-all
 
 # Every DLL a program or library imports is in the folder or is Windows' own.
 bad=0
@@ -97,26 +97,36 @@ rm -f "$out/$name.zip"
 # some 4 % smaller.
 advzip -q -z -3 "$out/$name.zip"
 
-# The installer: the same files, listed for installing and for removing.
-files=$out/nsis-files.nsh unfiles=$out/nsis-unfiles.nsh
+# The installer: the same files, and the list of them it leaves in the
+# install folder (install-manifest.txt: files, then folders deepest first)
+# for the next upgrade and the uninstaller; with the .qir files' icon.
+files=$out/nsis-files.nsh manifest=$out/install-manifest.txt
 : > "$files"
-: > "$unfiles"
 (cd "$stage" && find . -type d | LC_ALL=C sort) | while IFS= read -r d; do
   d=${d#./}; d=${d#.}
   win=${d//\//\\}
   echo "SetOutPath \"\$INSTDIR${win:+\\$win}\"" >> "$files"
   (cd "$stage/$d" && find . -maxdepth 1 -type f | LC_ALL=C sort) | while IFS= read -r f; do
-    f=${f#./}
-    echo "File \"$stage/${d:+$d/}$f\"" >> "$files"
-    echo "Delete \"\$INSTDIR\\${win:+$win\\}$f\"" >> "$unfiles"
+    echo "File \"$stage/${d:+$d/}${f#./}\"" >> "$files"
   done
 done
-(cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while IFS= read -r d; do
-  d=${d#./}
-  echo "RMDir \"\$INSTDIR\\${d//\//\\}\"" >> "$unfiles"
-done
-echo 'SetOutPath "$INSTDIR"' >> "$files"
-makensis -V2 -DVERSION="$version" -DFILES="$files" -DUNFILES="$unfiles" -DICON="$root/dist/icons/qirprog.ico" \
+{
+  (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's#^\./##; s#/#\\#g')
+  echo qirprog-document.ico
+  (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r | sed 's#^\./##; s#/#\\#g; s#$#\\#')
+} | sed 's/$/\r/' > "$manifest"
+# The installer reads it byte by byte as the system's code page.
+if LC_ALL=C grep -q $'[^ -~\r]' "$manifest"; then
+  echo "a file name in the package is not plain ASCII"
+  exit 1
+fi
+scripts/win/make_installer_images.sh "$out"
+# The maker's web address, from the build's settings, is the uninstall entry's link.
+web=$(sed -n 's/^QIR_MAKER_WEB:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$web" ] && [[ $web != *://* ]] && web=https://$web
+makensis -V2 -DVERSION="$version" -DFILES="$files" -DMANIFEST="$manifest" -DLICENSE="$stage/COPYING.txt" \
+  -DICON="$root/dist/icons/qirprog.ico" -DDOCICON="$out/qirprog-document.ico" \
+  -DWIZARD="$out/qirprog-wizard.bmp" ${web:+-DMAKERWEB="$web"} \
   -DOUTFILE="$out/$name-setup.exe" dist/win/qirprog.nsi
 
 zipsize=$(stat -c %s "$out/$name.zip")

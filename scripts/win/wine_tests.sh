@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows build under Wine, on a virtual X display of its own, in one
 # fresh prefix (build/win64/wineprefix):
-#   1. the installer: silent install, the .qir file type, the installed
-#      qirtool, silent uninstall leaving nothing behind;
-#   2. the core and tool Qt Test programs (reports read from files);
+#   1. the installer: silent install, the .qir file type and its icon,
+#      the uninstall entry, the installed qirtool, silent uninstall leaving
+#      nothing behind; the editor running during an install or uninstall,
+#      an upgrade over an older version, a user's file in the install
+#      folder; every page of the installer shown, with screenshots;
+#   2. the core, tool and editor Qt Test programs (reports read from files);
 #   3. qirtool.exe against the Linux qirtool over the test corpora: the
 #      .h, .qir, .emf and .svg files and the dump byte for byte, the exit codes;
 #   4. the editor: its window and title, a Ctrl+click on a step and Save As
@@ -17,7 +20,7 @@
 #      the editor's file dialogs as it was before.
 # Every wine call has a time limit; the Wine server is ended between phases.
 #   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
-#   (QIR_WINE_PHASES="installer qt qirtool editor shots recover programs": the phases to run)
+#   (QIR_WINE_PHASES="installer upgrade pages qt apptests qirtool editor shots recover programs": the phases to run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -37,7 +40,8 @@ rm -rf "$work"
 mkdir -p "$work/shots"
 export WINEPREFIX=$out/wineprefix WINEARCH=win64 WINEDEBUG=-all
 # No downloads of Wine's .NET and HTML engines.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries or file types of the prefix's programs on the X desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset QT_QPA_PLATFORM WINEPATH
 started=$(date +%s)
 phase() { echo "== $* ($(($(date +%s) - started)) s)"; }
@@ -51,28 +55,75 @@ winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 # Cyrillic names reach the Unicode command line intact.
 wine_run() { local t=$1; shift; LC_ALL=C.UTF-8 timeout -k 10 "$t" wine "$@"; }
 endwine() { timeout 60 wineserver -k >/dev/null 2>&1 || true; timeout 60 wineserver -w >/dev/null 2>&1 || true; }
+# wine_done: waits for every program in the prefix to end (the uninstaller
+# goes on in a copy of itself after the one started has ended).
+wine_done() { timeout 120 wineserver -w >/dev/null 2>&1 || true; }
 trap endwine EXIT
 
 # QIR_WINE_PHASES: the phases to run (default all of them).
-want() { [[ " ${QIR_WINE_PHASES:-installer qt qirtool editor shots recover programs} " == *" $1 "* ]]; }
+want() { [[ " ${QIR_WINE_PHASES:-installer upgrade pages qt apptests qirtool editor shots recover programs} " == *" $1 "* ]]; }
 
-# wait_window PATTERN SECONDS: the id of the first window whose name matches.
+# wait_window PATTERN SECONDS: the id of the first shown window whose name
+# matches, waited for by xdotool itself.
 wait_window() {
-  local id=""
+  timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep . || return 1
+}
+# wait_gone PATTERN SECONDS: no shown window's name matches any more.
+wait_gone() {
   for _ in $(seq 1 $(($2 * 5))); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  return 1
+}
+# wait_new_window SHOWN SECONDS: the id of a shown window not in the list
+# SHOWN, at least 200 x 200 pixels (not a tooltip).
+wait_new_window() {
+  local id
+  for _ in $(seq 1 $(($2 * 5))); do
+    for id in $(LC_ALL=C comm -13 <(echo "$1") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort)); do
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+      [ "${WIDTH:-0}" -ge 200 ] && [ "${HEIGHT:-0}" -ge 200 ] && { echo "$id"; return 0; }
+    done
     sleep 0.2
   done
   return 1
 }
 wait_file() { for _ in $(seq 1 $(($2 * 5))); do [ -s "$1" ] && return 0; sleep 0.2; done; return 1; }
+# shot_painted FILE SECONDS: a screenshot once the screen shows more than a
+# few flat colours (a window drawn, not only mapped).
+shot_painted() {
+  for _ in $(seq 1 $(($2 * 2))); do
+    import -window root "$1"
+    [ "$(convert "$1" -format '%k' info:)" -gt 16 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+# The files of the prefix's drive, but for Windows' own and the temporary
+# ones, and the folder of per-user programs (Windows' own, made by the
+# first install for one user, which none removes).
+listing() { (cd "$WINEPREFIX" && find drive_c -path 'drive_c/windows' -prune -o -path 'drive_c/users/*/Temp' -prune \
+  -o -path 'drive_c/users/*/AppData/Local/Temp' -prune -o -path 'drive_c/users/*/AppData/Local/Programs' -o -print |
+  LC_ALL=C sort); }
+# The registry's keys, without Wine's time stamps.
+reg_keys() { grep -h '^\[' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' | LC_ALL=C sort; }
+# reg_read KEY FILE: the key as Windows' own reg.exe exports it, as UTF-8.
+reg_read() {
+  wine_run 60 reg export "$1" "$(winpath "$2")" /y >/dev/null 2>&1 || true
+  iconv -f UTF-16LE -t UTF-8 "$2" 2>/dev/null | tr -d '\r' || true
+}
 
 phase "a fresh Wine prefix"
 endwine
 rm -rf "$WINEPREFIX"
 wine_run 300 wineboot --init >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
 endwine
+# The user's folders (Desktop, Documents, ...) are links to the Unix home:
+# folders of the prefix instead, so that a shortcut made stays in it.
+for f in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$f" ]; then rm "$f" && mkdir "$f"; fi
+done
 # Liberation Mono, the metric twin of "Courier New", stands in for it, so
 # text extents match the Linux build's (which uses the same font).
 wine_run 60 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono" /f >/dev/null
@@ -81,44 +132,79 @@ endwine
 if want installer; then
 # ---------------------------------------------------------------- installer
 phase "installer"
-listing() { (cd "$WINEPREFIX" && find drive_c -path 'drive_c/windows' -prune -o -path 'drive_c/users/*/Temp' -prune \
-  -o -path 'drive_c/users/*/AppData/Local/Temp' -prune -o -print | LC_ALL=C sort); }
 listing > "$work/files-before.txt"
 setup=$(winpath "$out/$name-setup.exe")
+home=$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v '/Public/$' | head -n1)
+# The registry's keys before, after each install and after each uninstall.
+mkdir -p "$work/registry"
+reg_keys > "$work/registry/keys-before.txt"
 for mode in AllUsers CurrentUser; do
   if [ $mode = AllUsers ]; then
-    dir="$WINEPREFIX/drive_c/Program Files/QIR!Prog" hive=HKEY_LOCAL_MACHINE reg=system.reg
+    dir="$WINEPREFIX/drive_c/Program Files/QIR!Prog" hive=HKEY_LOCAL_MACHINE desktop="$WINEPREFIX/drive_c/users/Public/Desktop"
+    options=()
   else
-    home=$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v '/Public/$' | head -n1)
-    dir="${home}AppData/Local/Programs/QIR!Prog" hive=HKEY_CURRENT_USER reg=user.reg
+    dir="${home}AppData/Local/Programs/QIR!Prog" hive=HKEY_CURRENT_USER desktop="${home}Desktop"
+    options=(/DesktopShortcut)
   fi
-  (cd "$work" && wine_run 300 "$setup" /S /$mode >/dev/null 2>&1) || fail "installer ($mode) ended with $?"
+  (cd "$work" && wine_run 300 "$setup" /S /$mode "${options[@]}" >/dev/null 2>&1) || fail "installer ($mode) ended with $?"
   endwine
   if [ -f "$dir/qirprog.exe" ] && [ -f "$dir/uninstall.exe" ] && [ -f "$dir/platforms/qwindows.dll" ]; then
     pass "installed ($mode) into ${dir#"$WINEPREFIX"/}"
   else
     fail "installer ($mode): no qirprog.exe in ${dir#"$WINEPREFIX"/}"; continue
   fi
-  if [ -n "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/QIR!Prog.lnk' 2>/dev/null)" ]; then
-    pass "Start-menu entry ($mode)"
+  if cmp -s "$dir/install-manifest.txt" "$out/install-manifest.txt"; then
+    pass "the install's manifest ($mode)"
+  else
+    fail "no install manifest, or another one ($mode)"
+  fi
+  if [ -n "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/QIR!Prog/QIR!Prog.lnk' 2>/dev/null)" ]; then
+    pass "Start-menu entry in its folder ($mode)"
   else
     fail "no Start-menu entry ($mode)"
   fi
+  asked=no made=no
+  [ ${#options[@]} = 1 ] && asked=yes
+  [ -f "$desktop/QIR!Prog.lnk" ] && made=yes
+  if [ $asked = $made ]; then
+    pass "desktop shortcut only when asked for ($mode${options[*]:+ ${options[*]}})"
+  else
+    fail "desktop shortcut ($mode${options[*]:+ ${options[*]}})"
+  fi
   # The file type as Windows' own reg.exe reads it back.
-  wine_run 60 reg export "$hive\\Software\\Classes\\QIRProg.Document" "$(winpath "$work/progid-$mode.reg")" /y >/dev/null 2>&1 || true
-  wine_run 60 reg export "$hive\\Software\\Classes\\.qir" "$(winpath "$work/ext-$mode.reg")" /y >/dev/null 2>&1 || true
+  progid=$(reg_read "$hive\\Software\\Classes\\QIRProg.Document" "$work/registry/progid-$mode.reg")
+  ext=$(reg_read "$hive\\Software\\Classes\\.qir" "$work/registry/ext-$mode.reg")
+  entry=$(reg_read "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QIRProg" "$work/registry/uninstall-$mode.reg")
   endwine
-  ext=$(iconv -f UTF-16LE -t UTF-8 "$work/ext-$mode.reg" 2>/dev/null | tr -d '\r' || true)
-  progid=$(iconv -f UTF-16LE -t UTF-8 "$work/progid-$mode.reg" 2>/dev/null | tr -d '\r' || true)
-  winexe=$(winpath "$dir/qirprog.exe")
-  winexe=${winexe/Z:\\*drive_c/C:}
-  esc=${winexe//\\/\\\\}
-  if grep -qx '@="QIRProg.Document"' <<<"$ext" && grep -qxF "@=\"\\\"$esc\\\" \\\"%1\\\"\"" <<<"$progid" &&
-     grep -qxF "@=\"$esc,0\"" <<<"$progid"; then
-    pass ".qir opens with $winexe and shows its icon ($mode)"
+  windir=$(winpath "$dir")
+  windir=${windir/Z:\\*drive_c/C:}
+  esc=${windir//\\/\\\\}
+  if grep -qx '@="QIRProg.Document"' <<<"$ext" && grep -qx '"QIRProg.Document"=""' <<<"$ext" &&
+     grep -qxF "@=\"\\\"$esc\\\\qirprog.exe\\\" \\\"%1\\\"\"" <<<"$progid" &&
+     grep -qxF "@=\"$esc\\\\qirprog-document.ico,0\"" <<<"$progid"; then
+    pass ".qir opens with $windir\\qirprog.exe, is in its OpenWithProgids and shows the document icon ($mode)"
   else
     fail ".qir is not mapped to the installed editor ($mode)"; echo "$ext"; echo "$progid"
   fi
+  if [ "$(identify -format '%w ' "$dir/qirprog-document.ico" 2>/dev/null)" = "16 24 32 48 64 256 " ]; then
+    pass "the document icon, 16 to 256 pixels ($mode)"
+  else
+    fail "no document icon of 16 to 256 pixels ($mode)"
+  fi
+  # The uninstall entry: the installed size in KiB (that of the folder, as
+  # du counts it, within a tenth) and the maker's web address.
+  size=$(sed -n 's/^"EstimatedSize"=dword://p' <<<"$entry")
+  kib=$(du -sk --apparent-size "$dir" | cut -f1)
+  web=$(sed -n 's/^QIR_MAKER_WEB:[A-Z]*=//p' "$build/CMakeCache.txt")
+  if [ -n "$size" ] && [ $((16#$size * 10)) -gt $((kib * 9)) ] && [ $((16#$size * 10)) -lt $((kib * 11)) ] &&
+     grep -qx "\"URLInfoAbout\"=\"https://$web\"" <<<"$entry"; then
+    pass "uninstall entry: EstimatedSize $((16#$size)) KiB, URLInfoAbout https://$web ($mode)"
+  else
+    fail "uninstall entry without size or web address ($mode; $kib KiB installed)"; echo "$entry"
+  fi
+  reg_keys > "$work/registry/keys-installed-$mode.txt"
+  LC_ALL=C comm -13 "$work/registry/keys-before.txt" "$work/registry/keys-installed-$mode.txt" \
+    > "$work/registry/added-by-install-$mode.txt"
   # The installed qirtool works, and finds its drawing helper beside it.
   rm -f "$work/installed.qir" "$work/installed.h" "$work/installed.emf"
   (cd "$work" && wine_run 60 "$dir/qirtool.exe" new "$(winpath "$work/installed.qir")" >/dev/null 2>&1 &&
@@ -131,12 +217,12 @@ for mode in AllUsers CurrentUser; do
     fail "installed qirtool.exe did not write its files ($mode)"
   fi
   (cd "$work" && wine_run 300 "$dir/uninstall.exe" /S /$mode >/dev/null 2>&1) || fail "uninstaller ($mode) ended with $?"
-  # The uninstaller finishes in a copy of itself: wait for it.
-  for _ in $(seq 1 150); do [ -e "$dir" ] || break; sleep 0.2; done
-  endwine
+  wine_done
   if [ -e "$dir" ]; then fail "uninstaller ($mode) left ${dir#"$WINEPREFIX"/}"; find "$dir"; fi
-  if grep -qi 'qirprog\|\\\\\.qir\]' "$WINEPREFIX/$reg"; then
-    fail "uninstaller ($mode) left registry keys:"; grep -i 'qirprog\|\\\\\.qir\]' "$WINEPREFIX/$reg"
+  reg_keys > "$work/registry/keys-uninstalled-$mode.txt"
+  left=$(LC_ALL=C comm -13 "$work/registry/keys-before.txt" "$work/registry/keys-uninstalled-$mode.txt" | grep -i 'qir' || true)
+  if [ -n "$left" ]; then
+    fail "uninstaller ($mode) left registry keys:"; echo "$left"
   else
     pass "no registry key left ($mode)"
   fi
@@ -151,6 +237,181 @@ fi
 
 fi
 
+if want upgrade; then
+# ---------------------------------------------------------------- installer: upgrade, running editor, user files
+phase "installer: a running editor, an upgrade, a user's file"
+listing > "$work/files-before-upgrade.txt"
+setup=$(winpath "$out/$name-setup.exe")
+home=$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v '/Public/$' | head -n1)
+dir="${home}AppData/Local/Programs/QIR!Prog"
+windir=$(winpath "$dir")
+windir=${windir/Z:\\*drive_c/C:}
+(cd "$work" && wine_run 300 "$setup" /S /CurrentUser >/dev/null 2>&1) || fail "installer ended with $?"
+endwine
+# While the editor runs, neither the installer nor the uninstaller (run in
+# place, so that its exit code is its own) changes a file.
+(cd "$work" && wine_run 300 "$dir/qirprog.exe" >/dev/null 2>&1) &
+editor=$!
+if wait_window '^QIR!Prog - Без имени$' 90 >/dev/null; then
+  before=$(stat -c '%i %Z' "$dir/qirprog.exe" "$dir/install-manifest.txt")
+  set +e
+  (cd "$work" && wine_run 120 "$setup" /S /CurrentUser >/dev/null 2>&1)
+  rc_setup=$?
+  (cd "$work" && wine_run 120 "$dir/uninstall.exe" /S /CurrentUser "_?=$windir" >/dev/null 2>&1)
+  rc_uninstall=$?
+  set -e
+  if [ $rc_setup != 0 ] && [ $rc_uninstall != 0 ] && [ "$(stat -c '%i %Z' "$dir/qirprog.exe" "$dir/install-manifest.txt")" = "$before" ]; then
+    pass "installer (exit $rc_setup) and uninstaller (exit $rc_uninstall) change nothing while the editor runs"
+  else
+    fail "installer (exit $rc_setup) or uninstaller (exit $rc_uninstall) went on while the editor ran"
+  fi
+else
+  fail "the installed editor showed no window"
+fi
+endwine
+wait "$editor" 2>/dev/null || true
+# An older version's manifest listed files this version does not ship (and
+# a line that leads out of the folder); the user keeps a file of their own there.
+mkdir -p "$dir/oldplugins"
+echo old > "$dir/old-runtime.dll"
+echo old > "$dir/oldplugins/qold.dll"
+echo outside > "$dir/../outside.txt"
+{
+  grep -v '\\.$' "$out/install-manifest.txt"
+  printf 'old-runtime.dll\r\noldplugins\\qold.dll\r\n..\\outside.txt\r\n'
+  grep '\\.$' "$out/install-manifest.txt"
+  printf 'oldplugins\\\r\n..\\\r\n'
+} > "$dir/install-manifest.txt"
+user="$dir/мой набор.qir"
+echo mine > "$user"
+(cd "$work" && wine_run 300 "$setup" /S /CurrentUser >/dev/null 2>&1) || fail "upgrade ended with $?"
+endwine
+if [ ! -e "$dir/old-runtime.dll" ] && [ ! -e "$dir/oldplugins" ] && [ -f "$dir/qirprog.exe" ] &&
+   cmp -s "$dir/install-manifest.txt" "$out/install-manifest.txt" && [ -f "$dir/../outside.txt" ] && [ -f "$user" ]; then
+  pass "the upgrade removed the older version's files only, and wrote its own manifest"
+else
+  fail "the upgrade over an older version"; ls -la "$dir" "$dir/.."
+fi
+# The user's temporary folder, as Wine has it.
+find "$home" -name qirprog-uninstall.log -delete
+(cd "$work" && wine_run 300 "$dir/uninstall.exe" /S /CurrentUser >/dev/null 2>&1) || fail "uninstaller ended with $?"
+wine_done
+log=$(find "$home" -name qirprog-uninstall.log -exec iconv -f UTF-16 -t UTF-8 {} \; 2>/dev/null | tr -d '\r' || true)
+if [ "$(ls -A "$dir" 2>/dev/null)" = "$(basename "$user")" ] && [ -d "${home}AppData/Local/Programs" ] &&
+   grep -qF "Папка $windir не удалена: в ней остались файлы, которые установщик не создавал." <<<"$log"; then
+  pass "the uninstaller kept the user's file and its folder, and said so: $log"
+else
+  fail "the uninstaller and the user's file"; ls -la "$dir" || true; echo "$log"
+fi
+rm -f "$user" "$dir/../outside.txt"
+rm -rf "$dir"
+listing > "$work/files-after-upgrade.txt"
+left=$(LC_ALL=C comm -13 "$work/files-before-upgrade.txt" "$work/files-after-upgrade.txt")
+[ -z "$left" ] && pass "nothing else left behind" || fail "left behind: $left"
+
+fi
+
+if want pages; then
+# ---------------------------------------------------------------- installer: its pages
+phase "installer: every page"
+# The pages share one title: each is waited for as a screen that differs
+# from the last page's and stays so (STEADY pictures alike, 0.3 s apart),
+# is photographed, and left with a key to the installer's window (Return:
+# its default button).
+steady_screen() {
+  local a="" b same=1
+  for _ in $(seq 1 200); do
+    b=$(import -window root rgb:- | md5sum)
+    if [ "$a" = "$b" ] && [ "$b" != "$last_screen" ]; then
+      same=$((same + 1))
+      [ $same -ge "${STEADY:-2}" ] && { last_screen=$b; return 0; }
+    else
+      same=1
+    fi
+    a=$b
+    sleep 0.3
+  done
+  return 1
+}
+last_screen=""
+# page SHOT TITLE [KEY]
+page() {
+  local w
+  if ! w=$(wait_window "^$2\$" 120) || ! steady_screen; then
+    fail "no new page in the window \"$2\""; import -window root "$work/shots/failed-$1.png"; return 1
+  fi
+  import -window root "$work/shots/$1.png"
+  pass "page shots/$1.png"
+  # The newest window of that title (a message box over its page) is the
+  # last in the stacking order.
+  w=$(xdotool search --onlyvisible --name "^$2\$" | tail -n1)
+  xdotool windowfocus --sync "$w" 2>/dev/null || true
+  xdotool key "${3:-Return}"
+}
+listing > "$work/files-before-pages.txt"
+setup=$(winpath "$out/$name-setup.exe")
+title="Установка QIR!Prog $version"
+(cd "$work" && wine_run 600 "$setup" >/dev/null 2>&1) &
+installer=$!
+page setup-1-welcome "$title" &&
+  page setup-2-licence "$title" &&
+  page setup-3-users "$title" &&
+  page setup-4-folder "$title" &&
+  page setup-5-components "$title" &&
+  page setup-6-startmenu "$title" &&
+  # The files copied (the uninstaller is the last), the last page: a
+  # screen that stays the same for 2 s.
+  timeout 120 sh -c 'until [ -n "$(find "$1" -path "*/QIR!Prog/uninstall.exe")" ]; do sleep 0.2; done' sh "$WINEPREFIX/drive_c" &&
+  STEADY=7 page setup-7-finish "$title" || endwine
+# The finish page's "Запустить QIR!Prog", ticked, started the editor.
+if wait_window '^QIR!Prog - Без имени$' 90 >/dev/null; then
+  pass "the finish page started the editor"
+else
+  fail "the finish page did not start the editor"
+fi
+wait "$installer" 2>/dev/null || true
+dir=$(find "$WINEPREFIX/drive_c" -path '*/QIR!Prog/uninstall.exe' -printf '%h\n' 2>/dev/null | head -n1)
+if [ -n "$dir" ]; then
+  # The uninstaller, the editor still running: it asks for it to be closed;
+  # Escape (Cancel) ends it with nothing removed.
+  (cd "$work" && wine_run 300 "$dir/uninstall.exe" >/dev/null 2>&1) &
+  uninstaller=$!
+  page uninstall-1-confirm "Удаление QIR!Prog $version" &&
+    page uninstall-2-editor-running "Удаление QIR!Prog $version" Escape || endwine
+  wait "$uninstaller" 2>/dev/null || true
+  [ -f "$dir/qirprog.exe" ] && pass "nothing removed while the editor ran" || fail "the uninstaller removed files while the editor ran"
+  endwine
+  (cd "$work" && wine_run 300 "$dir/uninstall.exe" /S >/dev/null 2>&1) || fail "uninstaller ended with $?"
+  wine_done
+else
+  fail "the installer's pages installed nothing"
+fi
+endwine
+listing > "$work/files-after-pages.txt"
+left=$(LC_ALL=C comm -13 "$work/files-before-pages.txt" "$work/files-after-pages.txt")
+[ -z "$left" ] && pass "nothing left behind" || fail "left behind: $left"
+
+fi
+
+# run_qtest EXE NAME VAR=VALUE...: one Qt Test program under Wine, its
+# report read from a file in $work/qt.
+run_qtest() {
+  local exe=$1 t=$2 rc totals
+  shift 2
+  local result=$work/qt/$t.txt
+  set +e
+  (cd "$work/qt" && env "$@" LC_ALL=C.UTF-8 timeout -k 10 600 wine "$exe" -o "$(winpath "$result"),txt" >/dev/null 2>&1)
+  rc=$?
+  set -e
+  totals=$(grep -a '^Totals:' "$result" 2>/dev/null || echo "no report")
+  if [ $rc = 0 ] && grep -q ' 0 failed' <<<"$totals"; then
+    pass "$t: $totals"
+  else
+    fail "$t (exit $rc): $totals"
+    grep -a '^FAIL!' -A2 "$result" 2>/dev/null | head -n 30 || true
+  fi
+}
+
 if want qt; then
 # ---------------------------------------------------------------- Qt tests
 phase "Qt Test programs"
@@ -161,19 +422,7 @@ export QT_PLUGIN_PATH=$(winpath "$qt/plugins")
 mkdir -p "$work/qt"
 shopt -s nullglob
 for exe in "$build"/tests/core/tst_*.exe "$build"/tests/tool/tst_*.exe; do
-  t=$(basename "$exe" .exe)
-  result=$work/qt/$t.txt
-  set +e
-  (cd "$work/qt" && QT_QPA_PLATFORM=offscreen wine_run 600 "$exe" -o "$(winpath "$result"),txt" >/dev/null 2>&1)
-  rc=$?
-  set -e
-  totals=$(grep -a '^Totals:' "$result" 2>/dev/null || echo "no report")
-  if [ $rc = 0 ] && grep -q ' 0 failed' <<<"$totals"; then
-    pass "$t: $totals"
-  else
-    fail "$t (exit $rc): $totals"
-    grep -a '^FAIL!' -A2 "$result" 2>/dev/null | head -n 30 || true
-  fi
+  run_qtest "$exe" "$(basename "$exe" .exe)" QT_QPA_PLATFORM=offscreen
 done
 for exe in "$build"/tests/fuzz/*_replay.exe; do
   t=$(basename "$exe" .exe)
@@ -186,6 +435,36 @@ for exe in "$build"/tests/fuzz/*_replay.exe; do
   [ $rc = 0 ] && pass "$t" || fail "$t (exit $rc)"
 done
 endwine
+unset QT_PLUGIN_PATH
+export WINEPATH=$(winpath "$stage")
+
+fi
+
+if want apptests; then
+# ---------------------------------------------------------------- the editor's Qt Test programs
+phase "the editor's Qt Test programs, on the windows platform"
+export WINEPATH="$(winpath "$qt/bin");$(winpath "$stage")"
+export QT_PLUGIN_PATH=$(winpath "$qt/plugins")
+mkdir -p "$work/qt"
+shopt -s nullglob
+# The windows on the X display through Wine, as a user sees them; the
+# screen test also on the offscreen desktops it is made for (ctest's runs).
+desk="QT_QPA_PLATFORM=offscreen:configfile=$(winpath "$root/tests/app/screen_1600x1000.json")"
+# Qt's Russian texts, from the portable folder (the Qt prefix has none);
+# the rest from the Qt prefix.
+prefix=$(winpath "$qt") translations=$(winpath "$stage/translations")
+printf '[Paths]\r\nPrefix = %s\r\nTranslations = %s\r\n' "${prefix//\\//}" "${translations//\\//}" \
+  > "$build/tests/app/qt.conf"
+for exe in "$build"/tests/app/tst_*.exe; do
+  t=$(basename "$exe" .exe)
+  run_qtest "$exe" "$t" QT_QPA_PLATFORM=windows
+  endwine
+  if [ "$t" = tst_frmmain_screen ]; then
+    run_qtest "$exe" "${t}_desk" "$desk"
+    run_qtest "$exe" "${t}_scaled" "$desk" QT_SCALE_FACTOR=2
+    endwine
+  fi
+done
 unset QT_PLUGIN_PATH
 export WINEPATH=$(winpath "$stage")
 
@@ -215,14 +494,29 @@ echo "new.new new OUT/new.qir" >> "$jobs"
 echo "pages.pdf draw --pages IN/corpus/two_programs.qir -o OUT/pages.pdf" >> "$jobs"
 
 mkdir -p "$work/linux" "$work/win"
+# job_args IN_DIR OUT_DIR SEPARATOR ARGS: a job's arguments, word by word
+# (so that the folders may hold spaces), with IN/ and OUT/ made paths in
+# the array argv, and the file after ">" in redirect (empty when none).
+job_args() {
+  local in=$1 outdir=$2 sep=$3 w to
+  local -a words
+  argv=() redirect=""
+  read -r -a words <<<"$4"
+  for w in "${words[@]}"; do
+    to=argv
+    if [[ $w == '>'* ]]; then w=${w#>}; to=redirect; fi
+    case $w in
+      IN/*) w=$in$sep${w#IN/} ;;
+      OUT/*) w=$outdir$sep${w#OUT/} ;;
+    esac
+    [ "$sep" = '\' ] && w=${w//\//\\}
+    if [ $to = redirect ]; then redirect=$w; else argv+=("$w"); fi
+  done
+}
 while read -r id cmd args; do
-  args=${args//IN\//$root/tests/fuzz/}
-  args=${args//OUT\//$work/linux/}
-  redirect=/dev/null
-  if [[ $args == *'>'* ]]; then redirect=${args#*>}; args=${args%%>*}; fi
+  job_args "$root/tests/fuzz" "$work/linux" / "$args"
   set +e
-  # shellcheck disable=SC2086
-  "$linux/src/tool/qirtool" $cmd $args > "$redirect" 2> "$work/linux/$id.err"
+  "$linux/src/tool/qirtool" "$cmd" "${argv[@]}" > "${redirect:-/dev/null}" 2> "$work/linux/$id.err"
   echo "$id $?" >> "$work/linux/codes.txt"
   set -e
 done < "$jobs"
@@ -232,12 +526,13 @@ batch=$work/jobs.cmd
 {
   printf '@echo off\r\n'
   while read -r id cmd args; do
-    args=${args//IN\//$(winpath "$root/tests/fuzz")\\}
-    args=${args//OUT\//$(winpath "$work/win")\\}
-    redirect=NUL
-    if [[ $args == *'>'* ]]; then redirect=${args#*>}; args=${args%%>*}; fi
-    args=$(sed 's#\([^ ]*Z:[^ ]*\)#"\1"#g' <<<"$args" | tr '/' '\\')
-    printf '"%s" %s %s >"%s" 2>"%s"\r\n' "$(winpath "$stage/qirtool.exe")" "$cmd" "$args" "${redirect//\//\\}" \
+    job_args "$(winpath "$root/tests/fuzz")" "$(winpath "$work/win")" '\' "$args"
+    line=""
+    for w in "${argv[@]}"; do
+      [[ $w == *'\'* ]] && w="\"$w\""
+      line+=" $w"
+    done
+    printf '"%s" %s%s >"%s" 2>"%s"\r\n' "$(winpath "$stage/qirtool.exe")" "$cmd" "$line" "${redirect:-NUL}" \
       "$(winpath "$work/win/$id.err")"
     printf '>>"%s" echo %s %%ERRORLEVEL%%\r\n' "$(winpath "$work/win/codes.txt")" "$id"
   done < "$jobs"
@@ -292,34 +587,40 @@ fi
 if want editor; then
 # ---------------------------------------------------------------- editor
 phase "the editor"
-# editor_session PROGRAM SAVED_FILE SHOT: starts the editor, waits for its
-# window, Ctrl+clicks step 2 of channel 2, saves through Save As (Ctrl+Shift+S)
-# by typing the file's full name, waits for the file, ends the editor.
+# editor_session PROGRAM SAVED_FILE TYPED SHOT COMMAND...: starts the editor,
+# waits for its window to be drawn, Ctrl+clicks step 2 of channel 2, saves
+# through Save As (Ctrl+Shift+S) by typing the file's full name into the
+# dialog once it is shown, waits for the file and the title naming it, ends
+# the editor. X events reach a program in the order sent: nothing waits
+# for a fixed time.
 editor_session() {
   local program=$1 saved=$2 typed=$3 shot=$4
   shift 4
   "$@" "$program" >/dev/null 2>&1 &
   local pid=$!
-  local win
+  local win dialog
   if ! win=$(wait_window '^QIR!Prog - Без имени$' 90); then
     fail "$program: no window \"QIR!Prog - Без имени\""; kill "$pid" 2>/dev/null; return 1
   fi
   pass "window \"QIR!Prog - Без имени\" ($program)"
-  sleep 2
-  [ -n "$shot" ] && import -window root "$shot"
+  shot_painted "$shot" 30 || fail "$program: the window was not drawn"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   # Step 2, channel 2 of the steps grid: the grid starts 240 px from the
   # left, its cells are about 30 x 19 px, the header row 19 px.
-  xdotool mousemove $((X + 315)) $((Y + 96))
-  sleep 0.3
-  xdotool keydown ctrl click 1 keyup ctrl
-  sleep 0.5
-  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool mousemove --sync $((X + 315)) $((Y + 96)) keydown ctrl click 1 keyup ctrl
+  local shown
+  shown=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
   xdotool key ctrl+shift+s
-  sleep 3
+  # The file dialog: the first new window of a dialog's size (Qt's own
+  # dialog or the system's, whose names differ).
+  if ! dialog=$(wait_new_window "$shown" 30); then
+    fail "$program: no file dialog"; import -window root "$work/shots/failed-save.png"
+    kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; return 1
+  fi
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key End shift+Home
   xdotool type --delay 30 "$typed"
-  sleep 0.5
   xdotool key Return
   if wait_file "$saved" 30 && wait_window "^QIR!Prog - $(basename "$saved")\$" 30 >/dev/null; then
     pass "saved through the dialog ($program)"
@@ -354,9 +655,7 @@ shoot() {
   shift 2
   (cd "$work" && wine_run 120 "$stage/shot_windows.exe" "$@" >/dev/null 2>&1) &
   local pid=$!
-  if wait_window "$caption" 60 >/dev/null; then
-    sleep 2
-    import -window root "$work/shots/$shotname.png"
+  if wait_window "$caption" 60 >/dev/null && shot_painted "$work/shots/$shotname.png" 30; then
     pass "screenshot $shotname.png"
   else
     fail "$shotname: no window \"$caption\""

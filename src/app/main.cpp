@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Application.h"
+#include "EditorRunningMark.h"
 #include "UfrmMain.h"
 
 #include "FileNames.h"
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    const EditorRunningMark runningMark;
     // The title comes first: creating the window already shows it in the caption.
     QApplication::setApplicationName(Str::AppTitle);
     QApplication::setApplicationDisplayName(QString());

@@ -11,6 +11,7 @@
 #include "TestSets.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +31,9 @@
 
 // Records every question, message and file dialog, and answers them as the
 // test chose; a question nobody prepared an answer for is noted and cancelled.
+// A path as the editor shows it: with the system's own separators.
+inline QString Shown(const QString &Path) { return QDir::toNativeSeparators(Path); }
+
 class TScriptedDialogs : public TDialogs {
 public:
     struct TCall {

@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(dialogs.Kinds(), asked);
         QVERIFY(dialogs.AllUsed());
         if (!asked.isEmpty())
-            QCOMPARE(dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {name.isEmpty() ? Str::Untitled : name}));
+            QCOMPARE(dialogs.Calls[0].Text, Format(Str::SaveChangesQuestion, {name.isEmpty() ? Str::Untitled : Shown(name)}));
         // Only a written file makes the document unchanged; the name follows the file written.
         const bool written = answer == TAnswer::Yes && result == "true";
         QCOMPARE(doc.Modified(), modified && !written);

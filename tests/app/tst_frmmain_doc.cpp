@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(NamesInFile(file), QStringList({"Программа 2", "Программа 1"}));
         QCOMPARE(ed.Form->FileName(), file);
         QCOMPARE(ed.Form->windowTitle(), QStringLiteral("QIR!Prog - new set.qir"));
-        QCOMPARE(ed.Panel(1), file);
+        QCOMPARE(ed.Panel(1), Shown(file));
         QCOMPARE(ed.Panel(0), QString());
         QVERIFY(!ed.Form->Modified());
 
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(NamesInFile(a), QStringList{"Один"});
         QCOMPARE(ed.Form->FileName(), b);
         QCOMPARE(ed.Form->windowTitle(), Caption("b.qir"));
-        QCOMPARE(ed.Panel(1), b);
+        QCOMPARE(ed.Panel(1), Shown(b));
         QVERIFY(!ed.Form->Modified());
     }
 
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(TEditor::ShownRowCount(ed.Progs()), 3);
         QCOMPARE(TEditor::ShownRowCount(ed.Steps()), 4);
         QCOMPARE(ed.Form->windowTitle(), Caption("a.qir"));
-        QCOMPARE(ed.Panel(1), a);
+        QCOMPARE(ed.Panel(1), Shown(a));
         QVERIFY(!ed.Form->Modified());
         QCOMPARE(memSrc->toPlainText(), QStringLiteral("kept"));
         const TProgSetHeader &header = ed.Form->ProgList()->ProgSetHeader();
@@ -187,7 +187,7 @@ private slots:
         ed.Dialogs.Files = {bad};
         ed.Click("btnFileOpen");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"open", "warning"}));
-        QCOMPARE(ed.Dialogs.Calls[1].Text, Format(message, {bad}));
+        QCOMPARE(ed.Dialogs.Calls[1].Text, Format(message, {Shown(bad)}));
         CheckUntitledNew(ed);
     }
 
@@ -247,9 +247,9 @@ private slots:
 
         QCOMPARE(ed.Dialogs.Kinds(), asked);
         QVERIFY(ed.Dialogs.AllUsed());
-        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileFormatError2, {bad}));
+        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileFormatError2, {Shown(bad)}));
         // The second question is about the document that was open before.
-        QCOMPARE(ed.Dialogs.Calls[3].Text, Format(Str::SaveChangesQuestion, {name.isEmpty() ? Str::Untitled : name}));
+        QCOMPARE(ed.Dialogs.Calls[3].Text, Format(Str::SaveChangesQuestion, {name.isEmpty() ? Str::Untitled : Shown(name)}));
         if (replaced) {
             CheckUntitledNew(ed);
         } else {
@@ -276,7 +276,7 @@ private slots:
         ed.Click("btnFileOpen");
         // Reported by the default error box; the editor goes on as it was.
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "open", "error"}));
-        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileOpenError, {missing}));
+        QCOMPARE(ed.Dialogs.Calls[2].Text, Format(Str::FileOpenError, {Shown(missing)}));
         QCOMPARE(ed.Names(), QStringList({"Программа 2", "Программа 1"}));
         QCOMPARE(ed.Form->FileName(), QString());
         QVERIFY(ed.Form->Modified());
@@ -297,7 +297,7 @@ private slots:
         Edit(ed);
         ed.Click("btnFileSave");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"error"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FileCreateError, {a}));
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FileCreateError, {Shown(a)}));
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);
         QCOMPARE(ed.Form->FileName(), a);
@@ -327,12 +327,12 @@ private slots:
         ed.Dialogs.Files = {target};
         ed.Click("btnFileSaveAs");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"saveas", "error"}));
-        QVERIFY(ed.Dialogs.Calls[1].Text.startsWith(Format(Str::FileCreateError, {target})) ||
-                ed.Dialogs.Calls[1].Text == Format(Str::FileWriteError, {target}));
+        QVERIFY(ed.Dialogs.Calls[1].Text.startsWith(Format(Str::FileCreateError, {Shown(target)})) ||
+                ed.Dialogs.Calls[1].Text == Format(Str::FileWriteError, {Shown(target)}));
         // Name, caption, status bar and modified mark are as they were...
         QCOMPARE(ed.Form->FileName(), name);
         QCOMPARE(ed.Form->windowTitle(), caption);
-        QCOMPARE(ed.Panel(1), name.isEmpty() ? Str::Untitled : name);
+        QCOMPARE(ed.Panel(1), name.isEmpty() ? Str::Untitled : Shown(name));
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Panel(0), Str::Modified);
         // ...so a later Save goes where the window says.

@@ -86,7 +86,7 @@ private slots:
         ed.Form->Document().Save(file);
         QCOMPARE(ed.Form->FileName(), file);
         QCOMPARE(ed.Form->windowTitle(), QStringLiteral("QIR!Prog - lights.qir"));
-        QCOMPARE(ed.Panel(1), file);
+        QCOMPARE(ed.Panel(1), Shown(file));
         ed.Form->Document().NewDocument(QDate(2026, 12, 15));
         QCOMPARE(ed.Form->FileName(), QString());
         QCOMPARE(ed.Panel(1), QStringLiteral("Без имени"));

@@ -99,7 +99,7 @@ private slots:
             ed.Form->OpenAtStart({name});
             QCOMPARE(ed.Dialogs.Kinds(), QStringList{name == bad ? "warning" : "error"});
             QCOMPARE(ed.Dialogs.Calls[0].Text,
-                     Format(name == bad ? Str::FileFormatError1 : Str::FileOpenError, {name}));
+                     Format(name == bad ? Str::FileFormatError1 : Str::FileOpenError, {Shown(name)}));
             QCOMPARE(ed.Names(), QStringList{"Программа 1"});
             QCOMPARE(ed.Form->FileName(), QString());
             QVERIFY(!ed.Form->Modified());
@@ -149,7 +149,7 @@ private slots:
         TEditor ed;
         QVERIFY(Drop(ed.Form.get(), bad));
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FileFormatError1, {bad}));
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FileFormatError1, {Shown(bad)}));
         QCOMPARE(ed.Form->FileName(), QString());
 
         QVERIFY(!Drop(ed.Form.get(), text));
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "warning"}));
         QCOMPARE(ed.Dialogs.Calls[1].Text,
                  Format(Str::ImportError,
-                        {foreign, Format(Str::ImportNoLine, {Format(Str::GenCreatedBy, {Str::AppTitle})})}));
+                        {Shown(foreign), Format(Str::ImportNoLine, {Format(Str::GenCreatedBy, {Str::AppTitle})})}));
         QCOMPARE(ed.Form->FileName(), opened);
         QCOMPARE(ed.Form->ProgList()->Progs(0)->Steps(0), 0xFF);
         QCOMPARE(ed.Form->Document().UndoStack().count(), 1);

@@ -67,6 +67,9 @@ private slots:
     // Choosing an existing file asks in Russian; "Нет" goes back to the dialog.
     void overwritePrompt()
     {
+        // Windows shows its own file dialog, which asks in the system's words.
+        if (QGuiApplication::platformName() == QLatin1String("windows"))
+            QSKIP("the file dialog is the system's own here");
         QTemporaryDir dir;
         const QString existing = dir.filePath(QStringLiteral("a.qir"));
         QFile f(existing);
