@@ -72,7 +72,7 @@ private slots:
         QTest::addColumn<bool>("dropped");
         QTest::newRow("HEX dropped") << "board.hex" << MakeHex(SetBytes(), 0) << true;
         QTest::newRow("binary on the command line") << "image.bin" << SetBytes() << false;
-        TElfSpec elf;
+        TElfLayout elf;
         elf.Code = Foreign(300, 7);
         elf.Data = SetBytes();
         QTest::newRow("ELF without extension, dropped") << "firmware" << MakeElf(elf) << true;

@@ -29,7 +29,7 @@ struct TElfSymbol {
     quint64 Size = 0;
 };
 
-struct TElfSpec {
+struct TElfLayout {
     bool Is64 = false;
     bool BigEndian = false;
     quint16 Machine = 94; // a 32-bit target's
@@ -43,7 +43,7 @@ struct TElfSpec {
 // An executable ELF: header, section headers, then .text, .rodata, the
 // symbol and string tables. Section headers come first, so that a cut file
 // loses section contents, not the table.
-inline QByteArray MakeElf(const TElfSpec &S)
+inline QByteArray MakeElf(const TElfLayout &S)
 {
     QByteArray out;
     const auto put = [&](QByteArray &To, quint64 V, int Size) {

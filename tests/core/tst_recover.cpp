@@ -84,25 +84,25 @@ private slots:
         QFETCH(bool, symbols);
         QFETCH(bool, stepsFirst);
         const TSet set = SomeSet(9, 4);
-        TElfSpec spec;
-        spec.Is64 = is64;
-        spec.BigEndian = bigEndian;
-        spec.Code = Foreign(2000, 3);
+        TElfLayout layout;
+        layout.Is64 = is64;
+        layout.BigEndian = bigEndian;
+        layout.Code = Foreign(2000, 3);
         quint64 lengthsAt = 0, stepsAt = 0;
-        spec.Data = DataAround(set, stepsFirst, lengthsAt, stepsAt);
+        layout.Data = DataAround(set, stepsFirst, lengthsAt, stepsAt);
         if (symbols)
-            spec.Symbols = {{"otherTable", 0, 12},
+            layout.Symbols = {{"otherTable", 0, 12},
                             {"qirLens", lengthsAt, quint64(set.Lengths.size())},
                             {"qirSteps", stepsAt, quint64(set.Steps.size())}};
 
-        const TFirmwareSearch found = SearchFirmware(MakeElf(spec));
+        const TFirmwareSearch found = SearchFirmware(MakeElf(layout));
         QVERIFY2(found.Result == TFirmwareFound::Set, qPrintable(FirmwareRefusal(found, "x")));
         const TFirmwareCandidate &c = found.Candidates.front();
         QCOMPARE(c.BySymbols, symbols);
         QCOMPARE(c.Lengths, set.Lengths);
         QCOMPARE(c.Steps, set.Steps);
-        QCOMPARE(c.LengthsAddress, spec.DataAddress + lengthsAt);
-        QCOMPARE(c.StepsAddress, spec.DataAddress + stepsAt);
+        QCOMPARE(c.LengthsAddress, layout.DataAddress + lengthsAt);
+        QCOMPARE(c.StepsAddress, layout.DataAddress + stepsAt);
     }
 
     // The same bytes through each extended addressing of Intel HEX, and raw.
@@ -158,13 +158,13 @@ private slots:
         QTest::newRow("HEX after its end") << QByteArray(":00000001FF\r\n:00000001FF\r\n") << unreadable
                                            << Format(Str::HexAfterEnd, {qint64(2)});
 
-        TElfSpec spec;
-        spec.Code = Foreign(500, 3);
-        spec.Data = set.Lengths + set.Steps;
-        const QByteArray elf = MakeElf(spec);
+        TElfLayout layout;
+        layout.Code = Foreign(500, 3);
+        layout.Data = set.Lengths + set.Steps;
+        const QByteArray elf = MakeElf(layout);
         QTest::newRow("ELF section past the end") << elf.left(elf.size() - 100) << unreadable
                                                   << Format(Str::ElfSectionOut, {qint64(2), QStringLiteral("0x2C8"),
-                                                                                 qint64(spec.Data.size()),
+                                                                                 qint64(layout.Data.size()),
                                                                                  qint64(elf.size() - 100)});
         QTest::newRow("ELF section table past the end") << elf.left(200) << unreadable
                                                         << Format(Str::ElfSectionTableOut,
