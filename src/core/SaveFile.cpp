@@ -83,6 +83,21 @@ EFileError SaveFailure(const QString &Template, const QString &FileName, const T
     return EFileError(text);
 }
 
+EFileError Refusal(TSaveReason Reason, const QString &FileName, const TSaveErrorTexts &Texts, const TSysError &Access,
+                   const TSysError &CreateError, const QString &NodeKind)
+{
+    switch (Reason) {
+    case TSaveReason::NotWritable:
+        return SaveFailure(Texts.CreateError, FileName, Access, true);
+    case TSaveReason::IsFolder:
+        return SaveFailure(Texts.CreateError, FileName, TSysError::IsAFolder());
+    case TSaveReason::FolderTakesNoFile:
+        return SaveFailure(Texts.CreateError, FileName, CreateError);
+    default:
+        return EFileError(Format(Str::SaveNotRegularFile, {ShownPath(FileName), NodeKind}));
+    }
+}
+
 TSaveDecision DecideSave(const TTargetFacts &Facts)
 {
     using A = TSaveAction;

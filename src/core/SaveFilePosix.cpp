@@ -429,16 +429,7 @@ void SaveOnSystem(const QString &FileName, const QByteArray &Data, const TSaveEr
     const TSaveDecision decision = DecideSave(facts);
     switch (decision.Action) {
     case TSaveAction::Refuse:
-        switch (decision.Reason) {
-        case TSaveReason::NotWritable:
-            throw SaveFailure(Texts.CreateError, FileName, access, true);
-        case TSaveReason::IsFolder:
-            throw SaveFailure(Texts.CreateError, FileName, TSysError::IsAFolder());
-        case TSaveReason::FolderTakesNoFile:
-            throw SaveFailure(Texts.CreateError, FileName, createError);
-        default:
-            throw EFileError(Format(Str::SaveNotRegularFile, {ShownPath(FileName), NodeKind(target.St.st_mode)}));
-        }
+        throw Refusal(decision.Reason, FileName, Texts, access, createError, NodeKind(target.St.st_mode));
     case TSaveAction::WriteThrough:
         return WriteThrough(FileName, target, Data, Texts);
     case TSaveAction::RewriteInPlace:

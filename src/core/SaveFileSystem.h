@@ -35,6 +35,11 @@ struct TSysError {
 // file the user may not write) or past a file size limit.
 EFileError SaveFailure(const QString &Template, const QString &FileName, const TSysError &Error,
                        bool WithReason = false);
+// What a refused save says: Access is why the file may not be written,
+// CreateError why the folder takes no new file, NodeKind what the node is
+// when it is no regular file.
+EFileError Refusal(TSaveReason Reason, const QString &FileName, const TSaveErrorTexts &Texts, const TSysError &Access,
+                   const TSysError &CreateError, const QString &NodeKind);
 
 // Calls Call again while it fails on an interrupted system call (EINTR);
 // Failed tells a failure from its result. Windows has no such thing.

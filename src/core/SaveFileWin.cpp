@@ -415,16 +415,7 @@ void SaveOnSystem(const QString &FileName, const QByteArray &Data, const TSaveEr
     const TSaveDecision decision = DecideSave(facts);
     switch (decision.Action) {
     case TSaveAction::Refuse:
-        switch (decision.Reason) {
-        case TSaveReason::NotWritable:
-            throw SaveFailure(Texts.CreateError, FileName, access, true);
-        case TSaveReason::IsFolder:
-            throw SaveFailure(Texts.CreateError, FileName, TSysError::IsAFolder());
-        case TSaveReason::FolderTakesNoFile:
-            throw SaveFailure(Texts.CreateError, FileName, createError);
-        default:
-            throw EFileError(Format(Str::SaveNotRegularFile, {ShownPath(FileName), Str::NodeOther}));
-        }
+        throw Refusal(decision.Reason, FileName, Texts, access, createError, Str::NodeOther);
     case TSaveAction::WriteThrough: // no such node here
         throw EFileError(Format(Str::SaveNotRegularFile, {ShownPath(FileName), Str::NodeOther}));
     case TSaveAction::RewriteInPlace:
