@@ -145,7 +145,10 @@ private:
             if (s.Type != SectionSymtab)
                 continue;
             const quint64 entry = F64 ? 24 : 16;
-            if (s.EntrySize < entry || s.Link >= Count || sections[s.Link].Type == SectionNobits)
+            // The names' section is checked here whatever its type: a null
+            // or empty-bits section was let through above with any offset.
+            if (s.EntrySize < entry || s.Link >= Count || sections[s.Link].Type == SectionNobits
+                || !Inside(sections[s.Link].Offset, sections[s.Link].Size))
                 throw TRefusal{Format(Str::ElfBadSymtab, {qint64(k)})};
             const TSection &names = sections[s.Link];
             for (quint64 at = s.Offset; s.Offset + s.Size - at >= s.EntrySize; at += s.EntrySize) {
