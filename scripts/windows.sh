@@ -76,7 +76,8 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$qt;$uemf" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_BUILD_TYPE=Release -DQIR_WERROR=ON -DQIR_BUILD_TESTS=ON -DQIR_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DQIR_WERROR=ON -DQIR_BUILD_TESTS=ON -DQIR_BUILD_BENCH=ON "${launcher[@]}" \
+  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" >/dev/null
 cmake --build "$out/build" -j"$(nproc)"
 
 phase "the Linux build to compare with"
