@@ -117,7 +117,7 @@ private slots:
             QCOMPARE(ed.Form->ProgList()->Progs(0)->Steps(0), 0xFF);
             QCOMPARE(ed.Form->Document().UndoStack().count(), 1);
         }
-        QVERIFY(ed.Dialogs.Calls[1].Text.startsWith(QStringLiteral("Файл ") + cut + QStringLiteral(" не прочитан как прошивка: строка ")));
+        QVERIFY(ed.Dialogs.Calls[1].Text.startsWith(QStringLiteral("Файл ") + Shown(cut) + QStringLiteral(" не прочитан как прошивка: строка ")));
     }
 
     // Two equal sets: the list of both; Cancel changes nothing, a choice
@@ -132,7 +132,7 @@ private slots:
         ed.Dialogs.Choices = {std::nullopt};
         ed.Form->OpenAtStart({file});
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"choose"});
-        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FirmwareChooseText, {file}) + u'\n'
+        QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::FirmwareChooseText, {Shown(file)}) + u'\n'
                                                + CandidateText(search.Candidates[0]) + u'\n'
                                                + CandidateText(search.Candidates[1]));
         QCOMPARE(ed.Names(), QStringList{"Программа 1"});
