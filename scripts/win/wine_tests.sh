@@ -705,6 +705,9 @@ recover_phase() {
         "$(winpath "$dir/win/$b.qir")"
       printf '>>"%s" echo %s %%ERRORLEVEL%%\r\n' "$(winpath "$dir/win/codes.txt")" "$b"
     done
+    # echo leaves ERRORLEVEL as the last qirtool set it (1 for a refusal):
+    # the batch's own status says only whether it ran to its end.
+    printf 'exit /b 0\r\n'
   } > "$dir/jobs.cmd"
   (cd "$dir" && wine_run 300 cmd /c "$(winpath "$dir/jobs.cmd")" >/dev/null 2>&1) || fail "the recover batch ended with $?"
   endwine
