@@ -140,6 +140,17 @@ bool OpenForReading(QFile &File, const QString &Name)
     return File.open(QIODevice::ReadOnly);
 }
 
+std::optional<QByteArray> ReadFileHead(const QString &Name, qint64 Limit)
+{
+    QFile file;
+    if (!OpenForReading(file, Name))
+        return std::nullopt;
+    QByteArray data = file.read(Limit);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
 #ifdef Q_OS_UNIX
 
 std::optional<TFileIdentity> FileIdentity(const QString &Name)

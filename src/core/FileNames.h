@@ -31,6 +31,9 @@ QString ShownFileName(const QByteArray &Bytes);
 // Opens Name for reading, escapes and all; false with File's error set as
 // QFile sets it.
 bool OpenForReading(QFile &File, const QString &Name);
+// The first Limit bytes of the file Name names (all of a smaller one);
+// nothing when it cannot be opened or read.
+std::optional<QByteArray> ReadFileHead(const QString &Name, qint64 Limit);
 
 // What tells one state of a file from another: which file it is (device
 // and inode; on Windows the volume's serial number and the file's index)

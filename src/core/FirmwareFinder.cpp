@@ -8,7 +8,6 @@
 #include "ShownPath.h"
 #include "Strings.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -103,6 +102,34 @@ private:
     std::vector<TFirmwareCandidate> FFound;
 };
 
+// The run of length bytes a scan has last met, in either direction, and
+// the sums of its last N bytes: a ring keeps the running sum as it stood
+// before each of the last 128 bytes taken.
+class TLengthWindow {
+public:
+    // Takes the scan's next byte; false when it is no length and ends the run.
+    bool Take(uchar B)
+    {
+        FRing[size_t(FTaken++) & RingMask] = FSum;
+        if (!IsLength(B)) {
+            FRun = 0;
+            return false;
+        }
+        FSum += B;
+        FRun = std::min(FRun + 1, MaxCount);
+        return true;
+    }
+    int Run() const { return FRun; }
+    // The sum of the last N bytes taken, N up to Run().
+    quint32 Sum(int N) const { return FSum - FRing[size_t(FTaken - quint64(N)) & RingMask]; }
+
+private:
+    std::array<quint32, Ring> FRing{};
+    quint32 FSum = 0;
+    quint64 FTaken = 0;
+    int FRun = 0;
+};
+
 // The shape search over one segment. Every position is looked at a bounded
 // number of times: the runs of state bytes and of erased bytes are counted
 // once from the end, the sums of the last 99 length bytes are kept in a
@@ -156,21 +183,12 @@ private:
     // Lengths end at E (their last byte E - 1), steps follow after padding.
     void LengthsFirst()
     {
-        // Ring[i % 128] = sum of the length bytes before i (within the run).
-        std::array<quint32, Ring> ring{};
-        quint32 sum = 0;
-        int run = 0;
+        TLengthWindow lengths;
         for (qsizetype e = 1; e <= FSize; ++e) {
-            const uchar b = FData[e - 1];
-            ring[size_t(e - 1) & RingMask] = sum;
-            if (IsLength(b)) {
-                sum += b;
-                run = std::min(run + 1, MaxCount);
-            } else {
-                run = 0;
+            if (!lengths.Take(FData[e - 1]))
                 continue;
-            }
-            const auto windowSum = [&](int N) { return sum - ring[size_t(e - N) & RingMask]; };
+            const int run = lengths.Run();
+            const auto windowSum = [&](int N) { return lengths.Sum(N); };
             std::optional<TSpan> plain = Longest(e, 0, run, windowSum);
             std::optional<TSpan> padded;
             if (FAlign > 1 && !Aligned(e)) {
@@ -224,20 +242,12 @@ private:
     // Lengths start at C, steps end before it after padding.
     void StepsFirst()
     {
-        std::array<quint32, Ring> ring{}; // Ring[i % 128] = sum of length bytes from i on
-        quint32 sum = 0;
-        int run = 0;
+        TLengthWindow lengths;
         for (qsizetype c = FSize - 1; c >= 0; --c) {
-            const uchar b = FData[c];
-            ring[size_t(c + 1) & RingMask] = sum;
-            if (IsLength(b)) {
-                sum += b;
-                run = std::min(run + 1, MaxCount);
-            } else {
-                run = 0;
+            if (!lengths.Take(FData[c]))
                 continue;
-            }
-            const auto windowSum = [&](int N) { return sum - ring[size_t(c + N) & RingMask]; };
+            const int run = lengths.Run();
+            const auto windowSum = [&](int N) { return lengths.Sum(N); };
             std::optional<TSpan> chosen;
             for (qsizetype pad = 0; pad < FAlign && c - pad >= 0; ++pad) {
                 if (pad > 0 && (!Aligned(c) || FData[c - pad] != 0))
@@ -439,19 +449,16 @@ TFirmwareSearch SearchFirmware(const QByteArray &Bytes, std::optional<quint64> A
 
 TFirmwareSearch SearchFirmwareFile(const QString &FileName, std::optional<quint64> At)
 {
-    QFile file;
-    if (!OpenForReading(file, FileName))
+    const std::optional<QByteArray> data = ReadFileHead(FileName, MaxSize + 1);
+    if (!data)
         throw EFileError(Format(Str::FileOpenError, {ShownPath(FileName)}));
-    const QByteArray data = file.read(MaxSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(Format(Str::FileOpenError, {ShownPath(FileName)}));
-    if (data.size() > MaxSize) {
+    if (data->size() > MaxSize) {
         TFirmwareSearch search;
         search.Result = TFirmwareFound::Unreadable;
         search.Why = Format(Str::FirmwareTooLarge, {qint64(MaxSizeMb)});
         return search;
     }
-    return SearchFirmware(data, At);
+    return SearchFirmware(*data, At);
 }
 
 QString CandidateText(const TFirmwareCandidate &Candidate)

@@ -10,7 +10,6 @@
 #include "ShownPath.h"
 #include "Strings.h"
 
-#include <QFile>
 
 #include <cstring>
 
@@ -90,14 +89,11 @@ void TProgList::SaveToFile(const QString &FileName)
 
 bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &Warn)
 {
-    QFile file;
-    if (!OpenForReading(file, FileName))
-        throw EFileError(Message(Str::FileOpenError, FileName));
     // Nothing beyond the largest possible file is ever needed.
-    const QByteArray data = file.read(MaxFileSize);
-    if (file.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> read = ReadFileHead(FileName, MaxFileSize);
+    if (!read)
         throw EFileError(Message(Str::FileOpenError, FileName));
-    file.close();
+    const QByteArray &data = *read;
 
     const auto reject = [&](const QString &templ) {
         if (Warn)

@@ -16,7 +16,6 @@
 #include "ShownPath.h"
 #include "Strings.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -608,15 +607,12 @@ std::optional<TImportedSet> ReadHeaderText(const QByteArray &Bytes, QString &Why
 
 bool TProgList::ImportHeader(const QString &FileName, const TWarningHandler &Warn)
 {
-    QFile file;
-    if (!OpenForReading(file, FileName))
-        throw EFileError(Format(Str::FileOpenError, {ShownPath(FileName)}));
-    const QByteArray data = file.read(MaxSize + 1);
-    if (file.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> data = ReadFileHead(FileName, MaxSize + 1);
+    if (!data)
         throw EFileError(Format(Str::FileOpenError, {ShownPath(FileName)}));
 
     QString why;
-    std::optional<TImportedSet> set = ReadHeaderText(data, why);
+    std::optional<TImportedSet> set = ReadHeaderText(*data, why);
     if (!set) {
         if (Warn)
             Warn(Format(Str::ImportError, {ShownPath(FileName), why}));
