@@ -107,23 +107,18 @@ private:
 
     TSection Section(quint64 At) const
     {
+        // Name and type (4 bytes each), then flags, address, offset and
+        // size (a word each), link and info (4 each), alignment and entry
+        // size (a word each); a word is 4 or 8 bytes.
+        const quint64 w = F64 ? 8 : 4;
         TSection s;
         s.Type = quint32(U32(At + 4));
-        if (F64) {
-            s.Flags = U64(At + 8);
-            s.Address = U64(At + 16);
-            s.Offset = U64(At + 24);
-            s.Size = U64(At + 32);
-            s.Link = quint32(U32(At + 40));
-            s.EntrySize = U64(At + 56);
-        } else {
-            s.Flags = U32(At + 8);
-            s.Address = U32(At + 12);
-            s.Offset = U32(At + 16);
-            s.Size = U32(At + 20);
-            s.Link = quint32(U32(At + 24));
-            s.EntrySize = U32(At + 36);
-        }
+        s.Flags = Word(At + 8);
+        s.Address = Word(At + 8 + w);
+        s.Offset = Word(At + 8 + 2 * w);
+        s.Size = Word(At + 8 + 3 * w);
+        s.Link = quint32(U32(At + 8 + 4 * w));
+        s.EntrySize = Word(At + 16 + 5 * w);
         return s;
     }
 
