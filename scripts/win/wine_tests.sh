@@ -393,6 +393,19 @@ left=$(LC_ALL=C comm -13 "$work/files-before-pages.txt" "$work/files-after-pages
 
 fi
 
+# The test programs find Qt's DLLs and plugins in the Qt prefix, the
+# programs' in the build; their reports go to $work/qt.
+qt_env() {
+  export WINEPATH="$(winpath "$qt/bin");$(winpath "$stage")"
+  export QT_PLUGIN_PATH=$(winpath "$qt/plugins")
+  mkdir -p "$work/qt"
+  shopt -s nullglob
+}
+qt_env_off() {
+  unset QT_PLUGIN_PATH
+  export WINEPATH=$(winpath "$stage")
+}
+
 # run_qtest EXE NAME VAR=VALUE...: one Qt Test program under Wine, its
 # report read from a file in $work/qt.
 run_qtest() {
@@ -415,12 +428,7 @@ run_qtest() {
 if want qt; then
 # ---------------------------------------------------------------- Qt tests
 phase "Qt Test programs"
-# The test programs find Qt's DLLs and plugins in the Qt prefix, the
-# programs' in the build.
-export WINEPATH="$(winpath "$qt/bin");$(winpath "$stage")"
-export QT_PLUGIN_PATH=$(winpath "$qt/plugins")
-mkdir -p "$work/qt"
-shopt -s nullglob
+qt_env
 for exe in "$build"/tests/core/tst_*.exe "$build"/tests/tool/tst_*.exe; do
   run_qtest "$exe" "$(basename "$exe" .exe)" QT_QPA_PLATFORM=offscreen
 done
@@ -435,18 +443,14 @@ for exe in "$build"/tests/fuzz/*_replay.exe; do
   [ $rc = 0 ] && pass "$t" || fail "$t (exit $rc)"
 done
 endwine
-unset QT_PLUGIN_PATH
-export WINEPATH=$(winpath "$stage")
+qt_env_off
 
 fi
 
 if want apptests; then
 # ---------------------------------------------------------------- the editor's Qt Test programs
 phase "the editor's Qt Test programs, on the windows platform"
-export WINEPATH="$(winpath "$qt/bin");$(winpath "$stage")"
-export QT_PLUGIN_PATH=$(winpath "$qt/plugins")
-mkdir -p "$work/qt"
-shopt -s nullglob
+qt_env
 # The windows on the X display through Wine, as a user sees them; the
 # screen test also on the offscreen desktops it is made for (ctest's runs).
 desk="QT_QPA_PLATFORM=offscreen:configfile=$(winpath "$root/tests/app/screen_1600x1000.json")"
@@ -465,8 +469,7 @@ for exe in "$build"/tests/app/tst_*.exe; do
     endwine
   fi
 done
-unset QT_PLUGIN_PATH
-export WINEPATH=$(winpath "$stage")
+qt_env_off
 
 fi
 
