@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "QtSettingsSink.h"
+#include "QtTextsAdded.h"
 #include "Strings.h"
 
 #include <QDir>
@@ -47,6 +48,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), F
     auto *translator = new QTranslator(this);
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+    installTranslator(new TQtTextsAdded(this));
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)

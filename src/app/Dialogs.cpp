@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QStyle>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
@@ -238,6 +241,12 @@ std::unique_ptr<QDialog> TQtDialogs::CreateChooseDialog(QWidget *Owner, const QS
     list->setObjectName(QStringLiteral("lstChoose"));
     list->addItems(Items);
     list->setCurrentRow(0);
+    // Each item is read whole: the list is as wide as the longest one, up
+    // to most of the screen.
+    const QScreen *screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : 1024;
+    const int frame = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + frame, widest));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg.get());
     QObject::connect(buttons, &QDialogButtonBox::accepted, dlg.get(), &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg.get(), &QDialog::reject);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace firmware_files;
@@ -163,17 +164,26 @@ private slots:
         QVERIFY(ed.Form->Modified());
     }
 
-    // The real list: the label, the candidates, the first one current;
-    // Down and Enter take the second.
+    // The real list: the label, the candidates read whole, the first one
+    // current; Down and Enter take the second.
     void realChooseDialog()
     {
-        const QStringList items = {QStringLiteral("первый"), QStringLiteral("второй")};
+        TFirmwareCandidate first, second;
+        first.LengthsAddress = 0x190, first.StepsAddress = 0x193;
+        second.LengthsAddress = 0x1002CB, second.StepsAddress = 0x1002CE;
+        first.Lengths = second.Lengths = QByteArray(99, 99);
+        first.Steps = second.Steps = QByteArray(99 * 99, 0);
+        const QStringList items = {CandidateText(first), CandidateText(second)};
         const auto ran = WhenModal<QDialog>([&](QDialog *dlg) {
             QCOMPARE(dlg->windowTitle(), Str::AppTitle);
             QCOMPARE(In<QLabel>(dlg, "lblChoose")->text(), QStringLiteral("Какой?"));
             auto *list = In<QListWidget>(dlg, "lstChoose");
             QCOMPARE(list->count(), 2);
             QCOMPARE(list->currentRow(), 0);
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+            for (int row = 0; row < list->count(); ++row)
+                QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(row))),
+                         qPrintable(list->item(row)->text()));
             auto *buttons = dlg->findChild<QDialogButtonBox *>();
             QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
             list->setFocus();

@@ -5,7 +5,9 @@
 
 #include "AppTest.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -62,6 +64,31 @@ private slots:
             buttons << Plain(b->text());
         QVERIFY2(buttons.contains(QStringLiteral("Сохранить")) && buttons.contains(QStringLiteral("Отмена")),
                  qPrintable(buttons.join(u',')));
+    }
+
+    // The Type column names a folder in Russian too, which Qt's catalogue
+    // leaves in English.
+    void fileDialogTypeColumn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        TFileDialogRequest request;
+        request.Kind = TFileDialogKind::Open;
+        request.Filter = QStringLiteral("Программы аппарата QIR (*.qir)|*.qir");
+        request.Directory = dir.path();
+        auto dlg = TQtDialogs::CreateFileDialog(nullptr, request);
+        dlg->setOption(QFileDialog::DontUseNativeDialog);
+        dlg->setDirectory(dir.path());
+        auto *model = dlg->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex sub = model->index(dir.filePath(QStringLiteral("sub")), 2);
+#ifdef Q_OS_WIN
+        const QString folder = QStringLiteral("Папка с файлами"); // as Explorer says
+#else
+        const QString folder = QStringLiteral("Папка");
+#endif
+        QTRY_COMPARE(sub.data().toString(), folder);
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Тип"));
     }
 
     // Choosing an existing file asks in Russian; "Нет" goes back to the dialog.
