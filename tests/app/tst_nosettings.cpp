@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The editor writes no file the user did not name: after real save and
-// open dialogs, driven by keys, nothing has appeared in the home and
-// configuration folders (Qt's file dialog would keep its history there).
+// The editor stores nothing the user did not name: after every window it
+// opens from its toolbar, with real save and open dialogs driven by keys
+// and clicks, nothing has appeared in the home and configuration folders,
+// nor on Windows in the user's registry (Qt's file dialog would keep its
+// history there). On Windows Qt's own file dialog is used, the one that
+// would write.
 
 #include "AppTest.h"
 #include "TestHelpers.h"
+
+#include "UfrmAbout.h"
+#include "UfrmFileOptions.h"
+#include "UfrmGenSrcOptions.h"
+#include "UfrmPreview.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
+#include <QToolBar>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -42,6 +56,40 @@ struct TUserFolders {
 
 TUserFolders *Folders = nullptr;
 
+#ifdef Q_OS_WIN
+// Every key under HKEY_CURRENT_USER\Software, by its path.
+void RegistryKeys(HKEY Key, const QString &Path, QStringList &Out)
+{
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD length = DWORD(std::size(name));
+        if (RegEnumKeyExW(Key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        const QString sub = Path + u'\\' + QString::fromWCharArray(name, int(length));
+        Out << sub;
+        HKEY child;
+        if (RegOpenKeyExW(Key, name, 0, KEY_READ, &child) == ERROR_SUCCESS) {
+            RegistryKeys(child, sub, Out);
+            RegCloseKey(child);
+        }
+    }
+}
+
+QStringList RegistryKeys()
+{
+    QStringList out;
+    HKEY software;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &software) == ERROR_SUCCESS) {
+        RegistryKeys(software, QStringLiteral("Software"), out);
+        RegCloseKey(software);
+    }
+    out.sort();
+    return out;
+}
+
+QStringList *KeysBefore = nullptr;
+#endif
+
 // Types a name into the file dialog's name box and clicks its Save or Open
 // button.
 void AcceptName(QFileDialog *Dialog, const QString &Name)
@@ -67,6 +115,19 @@ void AcceptName(QFileDialog *Dialog, const QString &Name)
     QVERIFY(accept && accept->isEnabled());
     QTest::mouseClick(accept, Qt::LeftButton);
     QVERIFY(!Dialog->isVisible());
+}
+
+// A real click on the toolbar's button for Action.
+void ClickTool(TfrmMain &Form, const char *Action)
+{
+    auto *toolbar = Form.findChild<QToolBar *>(QStringLiteral("tbMain"));
+    QTest::mouseClick(toolbar->widgetForAction(Form.findChild<QAction *>(QLatin1String(Action))), Qt::LeftButton);
+}
+
+// Esc on the next modal dialog of type T, once it is up.
+template <class T> std::shared_ptr<bool> EscapeNext()
+{
+    return WhenModal<T>([](T *Dialog) { QTest::keyClick(Dialog, Qt::Key_Escape); });
 }
 
 } // namespace
@@ -104,11 +165,51 @@ private slots:
             QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
             QVERIFY(*opened);
             QCOMPARE(form.FileName(), set);
+
+            // The file's properties, closed by Esc.
+            auto options = EscapeNext<TfrmFileOptions>();
+            ClickTool(form, "btnFileOptions");
+            QVERIFY(*options);
+            // The code's settings accepted, the code saved through the dialog.
+            auto generated = WhenModal<TfrmGenSrcOptions>([](TfrmGenSrcOptions *d) {
+                QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+            });
+            ClickTool(form, "btnGenerate");
+            QVERIFY(*generated);
+            auto header = WhenModal<QFileDialog>([&](QFileDialog *d) { AcceptName(d, QStringLiteral("set.h")); });
+            ClickTool(form, "btnSaveHeader");
+            QVERIFY(*header);
+            QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("set.h"))));
+            // The picture: saved through its dialog, the print preview
+            // opened and closed, the window closed by Esc.
+            auto preview = WhenModal<TfrmPreview>([&](TfrmPreview *p) {
+                auto picture = WhenModal<QFileDialog>([&](QFileDialog *d) { AcceptName(d, QStringLiteral("set.emf")); });
+                p->findChild<QAction *>(QStringLiteral("pmSaveAs"))->trigger();
+                QVERIFY(*picture);
+                auto print = EscapeNext<QPrintPreviewDialog>();
+                QVERIFY(ActivateWindow(p));
+                QTest::keyClick(p, Qt::Key_P, Qt::ControlModifier);
+                QVERIFY(*print);
+                QTest::keyClick(p, Qt::Key_Escape);
+            });
+            ClickTool(form, "btnPreview");
+            QVERIFY(*preview);
+            QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("set.emf"))));
+            auto about = EscapeNext<TfrmAbout>();
+            ClickTool(form, "btnAbout");
+            QVERIFY(*about);
         }
         QDir::setCurrent(previous);
         QCoreApplication::processEvents();
         QCOMPARE(TreeEntries(Folders->Home.path()), QStringList());
         QCOMPARE(TreeEntries(Folders->Config.path()), QStringList());
+#ifdef Q_OS_WIN
+        QStringList added;
+        for (const QString &key : RegistryKeys())
+            if (!KeysBefore->contains(key))
+                added << key;
+        QCOMPARE(added, QStringList());
+#endif
     }
 };
 
@@ -116,6 +217,11 @@ int main(int argc, char *argv[])
 {
     TUserFolders folders;
     Folders = &folders;
+#ifdef Q_OS_WIN
+    QStringList keysBefore = RegistryKeys();
+    KeysBefore = &keysBefore;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+#endif
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QIR!Prog"));
     TstNoSettings tc;
