@@ -20,7 +20,8 @@
 #      the editor's file dialogs as it was before.
 # Every wine call has a time limit; the Wine server is ended between phases.
 #   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
-#   (QIR_WINE_PHASES="installer upgrade pages qt apptests qirtool editor shots recover programs": the phases to run)
+#   (QIR_WINE_PHASES="installer upgrade pages qt apptests qirtool editor shots recover programs": the phases to run;
+#    QIR_WINE_ONLY="tst_a tst_b": of the Qt Test programs, just these)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -407,10 +408,12 @@ qt_env_off() {
 }
 
 # run_qtest EXE NAME VAR=VALUE...: one Qt Test program under Wine, its
-# report read from a file in $work/qt.
+# report read from a file in $work/qt. QIR_WINE_ONLY="tst_a tst_b" runs
+# just those programs.
 run_qtest() {
   local exe=$1 t=$2 rc totals
   shift 2
+  [ -z "${QIR_WINE_ONLY:-}" ] || [[ " $QIR_WINE_ONLY " == *" $(basename "$exe" .exe) "* ]] || return 0
   local result=$work/qt/$t.txt
   set +e
   (cd "$work/qt" && env "$@" LC_ALL=C.UTF-8 timeout -k 10 600 wine "$exe" -o "$(winpath "$result"),txt" >/dev/null 2>&1)

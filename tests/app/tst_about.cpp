@@ -17,6 +17,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // Takes the URLs the desktop would open.
 class TUrlRecorder : public QObject {
     Q_OBJECT
@@ -46,13 +50,21 @@ bool Plain(const QImage &Image, const QRect &Area, const QColor &Colour)
 }
 
 // MemTotal of /proc/meminfo, in KiB: the kernel's own figure.
+// The machine's memory in KiB as the system reports it elsewhere: the
+// kernel's count on Linux; on Windows the memory installed, which the
+// usable figure may fall short of by what the firmware keeps.
 quint64 MemTotalKiB()
 {
+#ifdef Q_OS_WIN
+    ULONGLONG installed = 0;
+    return GetPhysicallyInstalledSystemMemory(&installed) ? quint64(installed) : 0;
+#else
     QFile f(QStringLiteral("/proc/meminfo"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     const auto m = QRegularExpression(QStringLiteral("MemTotal:\\s+(\\d+) kB")).match(QString::fromLatin1(f.readAll()));
     return m.hasMatch() ? m.captured(1).toULongLong() : 0;
+#endif
 }
 
 } // namespace
@@ -123,10 +135,17 @@ private slots:
     // The figure is the machine's total memory, as the kernel counts it.
     void memoryOfThisMachine()
     {
+#ifdef Q_OS_WIN
+        const quint64 installed = MemTotalKiB();
+        QVERIFY(installed > 0);
+        const quint64 kib = TotalPhysicalMemory() / 1024;
+        QVERIFY2(kib <= installed && kib >= installed / 2, qPrintable(QStringLiteral("%1 of %2").arg(kib).arg(installed)));
+#else
         const quint64 kib = MemTotalKiB();
         if (kib == 0)
             QSKIP("no /proc/meminfo");
         QCOMPARE(TotalPhysicalMemory() / 1024, kib);
+#endif
         QLocale::setDefault(QLocale::c());
         const QString text = TfrmAbout::MemoryText(TotalPhysicalMemory());
         QLocale::setDefault(QLocale::system());
@@ -138,16 +157,17 @@ private slots:
     {
         TfrmAbout form;
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Active both times: the default button is drawn as the window's state has it.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         const QImage image = Shot(form);
-        const auto near = [&](int x, int y, QColor c) {
+        const auto nearColour = [&](int x, int y, QColor c) {
             const QColor got = image.pixelColor(x, y);
             return std::abs(got.red() - c.red()) <= 4 && std::abs(got.green() - c.green()) <= 4
                 && std::abs(got.blue() - c.blue()) <= 4;
         };
-        QVERIFY(near(0, 50, QColor(255, 255, 0)));
-        QVERIFY(near(371, 50, QColor(0, 204, 0)));
-        QVERIFY(near(186, 50, QColor(128, 230, 0)));
+        QVERIFY(nearColour(0, 50, QColor(255, 255, 0)));
+        QVERIFY(nearColour(371, 50, QColor(0, 204, 0)));
+        QVERIFY(nearColour(186, 50, QColor(128, 230, 0)));
         const QPalette pal = form.palette();
         for (int y : {56, 160}) {
             QVERIFY(Plain(image, QRect(0, y, 372, 1), pal.color(QPalette::Dark)));
@@ -171,8 +191,15 @@ private slots:
 
         form.hide();
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(Shot(form), image);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Windows draws the button's focus frame by how the window was
+        // last reached (its keyboard cues); the rest is the same.
+        const QRect button = form.findChild<QPushButton *>()->geometry();
+        const auto apartFromButton = [&](QImage Image) {
+            QPainter(&Image).fillRect(button, Qt::black);
+            return Image;
+        };
+        QCOMPARE(apartFromButton(Shot(form)), apartFromButton(image));
     }
 
     // Only the link under the mouse is underlined.

@@ -204,11 +204,12 @@ private slots:
         QCOMPARE(TreeEntries(Folders->Home.path()), QStringList());
         QCOMPARE(TreeEntries(Folders->Config.path()), QStringList());
 #ifdef Q_OS_WIN
+        // Wine keeps its own session's state under Software\Wine.
         QStringList added;
         for (const QString &key : RegistryKeys())
-            if (!KeysBefore->contains(key))
+            if (!KeysBefore->contains(key) && !key.startsWith(QLatin1String("Software\\Wine\\")))
                 added << key;
-        QCOMPARE(added, QStringList());
+        QVERIFY2(added.isEmpty(), qPrintable(added.join(u' ')));
 #endif
     }
 };
