@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "Faces.h"
 #include "QtSettingsSink.h"
 #include "QtTextsAdded.h"
 #include "Strings.h"
@@ -38,6 +39,13 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), F
     setWindowIcon(icon);
     // The menu entry's name, by which a Wayland desktop ties the windows to it.
     setDesktopFileName(QStringLiteral(QIR_APP_ID));
+
+#ifdef Q_OS_WIN
+    // The message boxes and lists keep the system's face, which Windows
+    // names directly: where it is not installed (Wine, a stripped-down
+    // system) their text would come out in a serif stand-in.
+    setFont(WithInstalledFace(font()));
+#endif
 
     // Qt's file dialog would keep its history in the user's settings.
     SendQtSettingsNowhere();

@@ -2,16 +2,28 @@
 #include "Faces.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 QString FaceOrTwin(const QString &Face, const QString &Twin)
 {
     return QFontDatabase::hasFamily(Face) || !QFontDatabase::hasFamily(Twin) ? Face : Twin;
 }
 
+namespace {
+
+// A face listed can still be drawn with another: Wine lists Windows' "MS
+// Shell Dlg" and draws it with whatever face comes first.
+bool DrawnAsNamed(const QString &Face)
+{
+    return QFontDatabase::hasFamily(Face) && QFontInfo(QFont(Face)).family().compare(Face, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QString SansFace(const QString &Face)
 {
     for (const QString &face : {Face, QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}) {
-        if (QFontDatabase::hasFamily(face))
+        if (DrawnAsNamed(face))
             return face;
     }
     // The face the system draws its own windows with: a sans face.
@@ -33,4 +45,11 @@ QFont MonoFont(int PointSize)
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
+}
+
+QFont WithInstalledFace(QFont Font)
+{
+    if (!DrawnAsNamed(Font.family()))
+        Font.setFamily(SansFace(Font.family()));
+    return Font;
 }

@@ -23,3 +23,8 @@ const QString &MonoFace();
 // MonoFace() at PointSize, asked for as fixed pitch, so that whatever the
 // platform substitutes for a face it lacks is monospace too.
 QFont MonoFont(int PointSize);
+
+// Font itself where its face is installed and drawn as named, else the
+// same font in SansFace's choice: the system's own face may be missing
+// too (Windows names it directly, and Wine draws a serif face for it).
+QFont WithInstalledFace(QFont Font);

@@ -49,6 +49,16 @@ private slots:
         }
     }
 
+    // The system's own face missing too: a sans face stands in, at the
+    // same size; an installed face stays, serif or not.
+    void systemFaceMissing()
+    {
+        const QFont font = WithInstalledFace(QFont(QStringLiteral("MS Shell Dlg"), 8));
+        QVERIFY2(QFontInfo(font).family().contains(QStringLiteral("Sans")), qPrintable(QFontInfo(font).family()));
+        QCOMPARE(font.pointSize(), 8);
+        QCOMPARE(WithInstalledFace(QFont(QStringLiteral("DejaVu Serif"), 9)).family(), QStringLiteral("DejaVu Serif"));
+    }
+
     void codeFieldsAreMonospace()
     {
         QVERIFY(QFontInfo(MonoFont(8)).fixedPitch());

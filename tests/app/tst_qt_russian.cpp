@@ -48,6 +48,20 @@ private slots:
         QCOMPARE(answer, TAnswer::No);
     }
 
+#ifdef Q_OS_WIN
+    // The boxes' text in an installed face: Wine lacks the one Windows
+    // names for them and would draw a serif face instead.
+    void boxFaceInstalled()
+    {
+        const QFont font = QApplication::font();
+        QCOMPARE(QFontInfo(font).family(), font.family());
+        auto box = TQtDialogs::CreateQuestionBox(nullptr, QStringLiteral("Сохранить изменения?"));
+        box->show();
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            QCOMPARE(QFontInfo(label->font()).family(), font.family());
+    }
+#endif
+
     void fileDialogLabels()
     {
         TFileDialogRequest request;
