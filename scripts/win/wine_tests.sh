@@ -772,14 +772,23 @@ for kind in dump gen; do
   fi
 done
 
-# "/?" is the help, byte for byte what --help writes to a file.
-(cd "$pw" && wine_run 60 "$stage/qirtool.exe" '/?' > "$pw/help.win" 2>/dev/null) || true
+# "/?" is the help, byte for byte what --help writes to a file. Once in a
+# while Wine starts a program that writes nothing and ends at once: a
+# second try tells that from the program's own fault.
 "$linux/src/tool/qirtool" --help > "$pw/help.linux"
-endwine
+for attempt in 1 2; do
+  set +e
+  (cd "$pw" && wine_run 60 "$stage/qirtool.exe" '/?' > "$pw/help.win" 2> "$pw/help.err")
+  rc=$?
+  set -e
+  endwine
+  [ -s "$pw/help.win" ] && break
+  echo "  qirtool /? wrote nothing (try $attempt, exit $rc): $(head -c 300 "$pw/help.err")"
+done
 if cmp -s "$pw/help.linux" "$pw/help.win"; then
   pass "qirtool /? gives the help"
 else
-  fail "qirtool /? is not the help"; head -n 3 "$pw/help.win"
+  fail "qirtool /? is not the help (exit $rc)"; head -n 3 "$pw/help.win"
 fi
 
 # The drawing helper ends with qirtool: caught as it starts, held, and
