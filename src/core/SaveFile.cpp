@@ -15,6 +15,14 @@
 
 #include <atomic>
 
+QString TSysError::Text() const { return qt_error_string(Code); }
+
+bool TSysFile::Failed()
+{
+    FError = TSysError::Last();
+    return false;
+}
+
 namespace {
 
 std::atomic<bool> MayWait{true};
@@ -71,6 +79,11 @@ std::optional<QString> KeepCopy(const QString &FileName, const TSysFile &Like, c
 }
 
 } // namespace
+
+EFileError LinkLoopError(const QString &FileName)
+{
+    return EFileError(Format(Str::SaveLinkLoop, {ShownPath(FileName), TSysError::LinkLoop().Text()}));
+}
 
 EFileError SaveFailure(const QString &Template, const QString &FileName, const TSysError &Error, bool WithReason)
 {

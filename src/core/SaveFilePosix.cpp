@@ -24,7 +24,6 @@ TSysError TSysError::AccessDenied() { return {EACCES}; }
 TSysError TSysError::IsAFolder() { return {EISDIR}; }
 TSysError TSysError::NoSuchFile() { return {ENOENT}; }
 TSysError TSysError::LinkLoop() { return {ELOOP}; }
-QString TSysError::Text() const { return qt_error_string(Code); }
 bool TSysError::TooLarge() const { return Code == EFBIG; }
 bool TSysError::IsInterrupted() const { return Code == EINTR; }
 
@@ -44,12 +43,6 @@ TSysFile::~TSysFile()
 {
     if (FHandle >= 0)
         ::close(int(FHandle));
-}
-
-bool TSysFile::Failed()
-{
-    FError = TSysError::Last();
-    return false;
 }
 
 bool TSysFile::OpenExisting(const QString &Path)
@@ -210,7 +203,7 @@ TTarget ResolveTarget(const QString &FileName, const TSaveErrorTexts &Texts)
             if (errno == ENOENT)
                 return t;
             if (errno == ELOOP) // a link among the folders of the name
-                throw EFileError(Format(Str::SaveLinkLoop, {ShownPath(FileName), qt_error_string(ELOOP)}));
+                throw LinkLoopError(FileName);
             throw SaveFailure(Texts.CreateError, FileName, TSysError::Last());
         }
         if (!S_ISLNK(t.St.st_mode)) {
@@ -224,7 +217,7 @@ TTarget ResolveTarget(const QString &FileName, const TSaveErrorTexts &Texts)
         link.truncate(n);
         t.Path = link.startsWith('/') ? link : FolderOf(t.Path) + '/' + link;
     }
-    throw EFileError(Format(Str::SaveLinkLoop, {ShownPath(FileName), qt_error_string(ELOOP)}));
+    throw LinkLoopError(FileName);
 }
 
 TTargetKind KindOf(const TTarget &Target)

@@ -40,6 +40,8 @@ EFileError SaveFailure(const QString &Template, const QString &FileName, const T
 // when it is no regular file.
 EFileError Refusal(TSaveReason Reason, const QString &FileName, const TSaveErrorTexts &Texts, const TSysError &Access,
                    const TSysError &CreateError, const QString &NodeKind);
+// A name whose symbolic links go round, or run deeper than the system follows.
+EFileError LinkLoopError(const QString &FileName);
 
 // Calls Call again while it fails on an interrupted system call (EINTR);
 // Failed tells a failure from its result. Windows has no such thing.

@@ -24,7 +24,6 @@ TSysError TSysError::AccessDenied() { return {ERROR_ACCESS_DENIED}; }
 TSysError TSysError::IsAFolder() { return {ERROR_ACCESS_DENIED}; }
 TSysError TSysError::NoSuchFile() { return {ERROR_FILE_NOT_FOUND}; }
 TSysError TSysError::LinkLoop() { return {ERROR_CANT_RESOLVE_FILENAME}; }
-QString TSysError::Text() const { return qt_error_string(Code); }
 bool TSysError::TooLarge() const { return Code == ERROR_FILE_TOO_LARGE; }
 bool TSysError::IsInterrupted() const { return false; }
 
@@ -93,12 +92,6 @@ TSysFile::~TSysFile()
 {
     if (FHandle != -1)
         CloseHandle(AsHandle(FHandle));
-}
-
-bool TSysFile::Failed()
-{
-    FError = TSysError::Last();
-    return false;
 }
 
 bool TSysFile::OpenExisting(const QString &Path)
@@ -278,7 +271,7 @@ QString ResolveTarget(const QString &FileName)
             return path;
         path = QDir::cleanPath(QFileInfo(path).dir().absoluteFilePath(*next));
     }
-    throw EFileError(Format(Str::SaveLinkLoop, {ShownPath(FileName), TSysError::LinkLoop().Text()}));
+    throw LinkLoopError(FileName);
 }
 
 // The attributes a file keeps across a save; the archive mark is set,
