@@ -12,7 +12,6 @@
 
 #include <QWidget>
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -37,8 +36,7 @@ bool StartsWithSignature(const QString &FileName)
     // Only a regular file is read here: a FIFO would block.
     if (!NotRegularFileKind(FileName).isEmpty())
         return false;
-    QFile file;
-    return OpenForReading(file, FileName) && file.read(4) == "!QIR";
+    return ReadFileHead(FileName, 4) == QByteArray("!QIR");
 }
 
 // A header rather than a program-set file: by its name, unless it starts
@@ -57,13 +55,11 @@ bool IsFirmwareFile(const QString &FileName)
         return false;
     static const QStringList suffixes = {QStringLiteral("elf"), QStringLiteral("hex"), QStringLiteral("ihex"),
                                          QStringLiteral("ihx"), QStringLiteral("bin")};
-    QFile file;
-    if (!OpenForReading(file, FileName))
-        return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive);
-    const QByteArray head = file.read(4);
-    if (head == "\x7F" "ELF")
+    // One that cannot be read goes by its name, and the reader says why.
+    const std::optional<QByteArray> head = ReadFileHead(FileName, 4);
+    if (head == QByteArray("\x7F" "ELF"))
         return true;
-    return head != "!QIR" && suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive);
+    return head != QByteArray("!QIR") && suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive);
 }
 
 } // namespace
