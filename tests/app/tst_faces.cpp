@@ -54,6 +54,8 @@ private slots:
     void systemFaceMissing()
     {
         const QFont font = WithInstalledFace(QFont(QStringLiteral("MS Shell Dlg"), 8));
+        // Replaced, not left to the system's substitution.
+        QVERIFY(font.family() != QStringLiteral("MS Shell Dlg"));
         QVERIFY2(QFontInfo(font).family().contains(QStringLiteral("Sans")), qPrintable(QFontInfo(font).family()));
         QCOMPARE(font.pointSize(), 8);
         QCOMPARE(WithInstalledFace(QFont(QStringLiteral("DejaVu Serif"), 9)).family(), QStringLiteral("DejaVu Serif"));
