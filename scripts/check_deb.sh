@@ -74,8 +74,11 @@ work=$(mktemp -d)
 echo "== files opened at run time"
 here=$(dirname "$0")
 "$here/check_runtime_deps.sh" qirprog 10 qirprog -platform offscreen "$work/qir_prog.h"
-question='xdotool search --sync --name "^QIR!Prog - " windowfocus --sync key ctrl+q
-          xdotool search --sync --name "^QIR!Prog\$" >/dev/null'
+# (This xdotool's search ends on BadWindow when a window goes away while it
+# looks: it is asked again until the window is there.)
+question='until w=$(xdotool search --name "^QIR!Prog - " 2>/dev/null | head -n1 | grep .); do sleep 0.2; done
+          xdotool windowfocus --sync "$w" key ctrl+q
+          until xdotool search --name "^QIR!Prog\$" >/dev/null 2>&1; do sleep 0.2; done'
 xvfb-run -a "$here/check_runtime_deps.sh" --drive "$question" qirprog 30 qirprog -platform xcb "$work/qir_prog.h"
 "$here/check_runtime_deps.sh" qirprog 60 qirtool draw "$work/set.qir" -o "$work/set.png"
 rm -rf "$work"

@@ -64,15 +64,36 @@ trap endwine EXIT
 # QIR_WINE_PHASES: the phases to run (default all of them).
 want() { [[ " ${QIR_WINE_PHASES:-installer upgrade pages qt apptests qirtool editor shots recover programs} " == *" $1 "* ]]; }
 
+# xsearch ARGS...: the ids that xdotool's search prints. This xdotool ends
+# on the X error BadWindow when a window goes away while it looks at it (an
+# installer's or Wine's own windows come and go): it is asked again then.
+# Status 1: nothing matched; 2: the search kept failing.
+xsearch() {
+  local err=$work/xsearch.err
+  for _ in $(seq 1 20); do
+    if xdotool search "$@" 2>"$err"; then return 0; fi
+    grep -q 'X Error' "$err" || return 1
+    sleep 0.1
+  done
+  cat "$err" >&2
+  return 2
+}
 # wait_window PATTERN SECONDS: the id of the first shown window whose name
-# matches, waited for by xdotool itself.
+# matches.
 wait_window() {
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep . || return 1
+  local end=$((SECONDS + $2)) ids
+  while [ $SECONDS -lt $end ]; do
+    ids=$(xsearch --onlyvisible --name "$1" 2>/dev/null) && { head -n1 <<<"$ids"; return 0; }
+    sleep 0.2
+  done
+  return 1
 }
 # wait_gone PATTERN SECONDS: no shown window's name matches any more.
 wait_gone() {
+  local rc
   for _ in $(seq 1 $(($2 * 5))); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    rc=0; xsearch --onlyvisible --name "$1" >/dev/null 2>&1 || rc=$?
+    [ $rc = 1 ] && return 0
     sleep 0.2
   done
   return 1
@@ -82,7 +103,7 @@ wait_gone() {
 wait_new_window() {
   local id
   for _ in $(seq 1 $(($2 * 5))); do
-    for id in $(LC_ALL=C comm -13 <(echo "$1") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort)); do
+    for id in $(LC_ALL=C comm -13 <(echo "$1") <(xsearch --onlyvisible --name '' 2>/dev/null | sort)); do
       eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
       [ "${WIDTH:-0}" -ge 200 ] && [ "${HEIGHT:-0}" -ge 200 ] && { echo "$id"; return 0; }
     done
@@ -345,7 +366,7 @@ page() {
   pass "page shots/$1.png"
   # The newest window of that title (a message box over its page) is the
   # last in the stacking order.
-  w=$(xdotool search --onlyvisible --name "^$2\$" | tail -n1)
+  w=$(xsearch --onlyvisible --name "^$2\$" | tail -n1)
   xdotool windowfocus --sync "$w" 2>/dev/null || true
   xdotool key "${3:-Return}"
 }
@@ -616,7 +637,7 @@ editor_session() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool mousemove --sync $((X + 315)) $((Y + 96)) keydown ctrl click 1 keyup ctrl
   local shown
-  shown=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+  shown=$(xsearch --onlyvisible --name '' 2>/dev/null | sort)
   xdotool key ctrl+shift+s
   # The file dialog: the first new window of a dialog's size (Qt's own
   # dialog or the system's, whose names differ).
@@ -848,7 +869,7 @@ editor=$!
 # open_dialog KEYS: presses KEYS in the editor and waits for a window that
 # was not there before: the file dialog.
 # (A dialog without a window manager has no name: any visible window counts.)
-visible_windows() { xdotool search --onlyvisible '' 2>/dev/null | LC_ALL=C sort; }
+visible_windows() { xsearch --onlyvisible '' 2>/dev/null | LC_ALL=C sort; }
 open_dialog() {
   windows_before=$(visible_windows)
   xdotool windowactivate --sync "$win" 2>/dev/null || true
