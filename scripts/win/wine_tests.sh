@@ -104,6 +104,8 @@ wait_new_window() {
   local id
   for _ in $(seq 1 $(($2 * 5))); do
     for id in $(LC_ALL=C comm -13 <(echo "$1") <(xsearch --onlyvisible --name '' 2>/dev/null | sort)); do
+      # (A window gone meanwhile has no size, not the last one's.)
+      WIDTH=0 HEIGHT=0
       eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
       [ "${WIDTH:-0}" -ge 200 ] && [ "${HEIGHT:-0}" -ge 200 ] && { echo "$id"; return 0; }
     done
