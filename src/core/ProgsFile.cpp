@@ -10,7 +10,6 @@
 #include "ShownPath.h"
 #include "Strings.h"
 
-
 #include <cstring>
 
 namespace {

@@ -49,7 +49,6 @@ bool Plain(const QImage &Image, const QRect &Area, const QColor &Colour)
     return true;
 }
 
-// MemTotal of /proc/meminfo, in KiB: the kernel's own figure.
 // The machine's memory in KiB as the system reports it elsewhere: the
 // kernel's count on Linux; on Windows the memory installed, which the
 // usable figure may fall short of by what the firmware keeps.
@@ -132,7 +131,7 @@ private slots:
         QCOMPARE(text, "Доступная физическая память: " + number + " кБ");
     }
 
-    // The figure is the machine's total memory, as the kernel counts it.
+    // The figure is the machine's total memory, as the system counts it.
     void memoryOfThisMachine()
     {
 #ifdef Q_OS_WIN
