@@ -113,14 +113,21 @@ void TDocController::FileDoOpen()
         return;
     TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FDoc.FileName());
     request.FileName = FDoc.FileName().isEmpty() ? Str::Untitled : FDoc.FileName();
-    // A firmware is found here too, though the command line reads it as well.
-    request.Filter += u'|' + Str::FirmwareFileFilter;
-    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request)) {
-        if (IsFirmwareFile(*name))
-            FileDoRecover(*name);
-        else
-            FileDoLoad(*name);
-    }
+    // A firmware and a header are found here too, as a drop or the command
+    // line gives them (a browser page has neither).
+    request.Filter += u'|' + Str::FirmwareFileFilter + u'|' + Str::HeaderFileFilter;
+    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
+        OpenByKind(*name);
+}
+
+void TDocController::OpenByKind(const QString &AFileName)
+{
+    if (IsHeaderFile(AFileName))
+        FileDoImport(AFileName);
+    else if (IsFirmwareFile(AFileName))
+        FileDoRecover(AFileName);
+    else
+        FileDoLoad(AFileName);
 }
 
 void TDocController::FileDoLoad(const QString &AFileName)
@@ -203,13 +210,7 @@ void TDocController::FileDoOpenFile(const QString &AFileName)
     if (!CheckFileSave())
         return;
     // The document's name is always a full path.
-    const QString name = QFileInfo(AFileName).absoluteFilePath();
-    if (IsHeaderFile(name))
-        FileDoImport(name);
-    else if (IsFirmwareFile(name))
-        FileDoRecover(name);
-    else
-        FileDoLoad(name);
+    OpenByKind(QFileInfo(AFileName).absoluteFilePath());
 }
 
 void TDocController::FileDoRecover(const QString &AFileName)

@@ -64,6 +64,8 @@ signals:
     void CommitEdits();
 
 private:
+    // A header is imported, a firmware recovered, anything else loaded.
+    void OpenByKind(const QString &AFileName);
     bool RefuseNotRegular(const QString &AFileName);
     // Saves the document under that name; a save that is done but whose
     // folder could not be confirmed on disk counts as done, with a warning.

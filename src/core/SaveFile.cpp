@@ -8,6 +8,7 @@
 #include "SaveFileSystem.h"
 #include "ShownPath.h"
 #include "Strings.h"
+#include "UserFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -201,7 +202,15 @@ void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSav
 {
     if (FileName.isEmpty())
         throw SaveFailure(Texts.CreateError, FileName, TSysError::NoSuchFile());
-    SaveOnSystem(FileName, Data, Texts);
+    // Saved, also where the folder's sync is not confirmed: the user gets
+    // the file (a browser page offers it as a download).
+    try {
+        SaveOnSystem(FileName, Data, Texts);
+    } catch (const ESavedWithWarning &) {
+        HandOverSavedFile(FileName, Data);
+        throw;
+    }
+    HandOverSavedFile(FileName, Data);
 }
 
 void SaveBytesToFile(const QString &FileName, const QByteArray &Data)

@@ -473,4 +473,9 @@ inline const QString DumpEndMark = QStringLiteral("EndMark: %s");
 inline const QString DumpProgram = QStringLiteral("Program %d: %s");
 inline const QString DumpStepCount = QStringLiteral("StepCount: %d");
 
+// The editor in a browser page.
+// Under the name of a file to save: where a download goes is the browser's.
+inline const QString WebSaveWhere =
+    QStringLiteral("Файл будет загружен браузером: в папку загрузок или туда, куда укажете в его окне.");
+
 } // namespace Str

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A browser page: files come from the browser's file chooser into the
+// page's memory and leave it as downloads.
+#include "UserFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <emscripten.h>
+
+namespace {
+
+// The browser saves the bytes as a file of that name, in its downloads
+// folder or where the user says. The link's address outlives the click for
+// a while: some browsers read it only after the click has returned. Under
+// Node.js (the core's tests) there is no page, and the file stays in memory.
+EM_JS(void, qir_offer_download, (const char *name, const char *data, int size), {
+    if (typeof document === "undefined")
+        return;
+    const url = URL.createObjectURL(new Blob([HEAPU8.slice(data, data + size)], {type: "application/octet-stream"}));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = UTF8ToString(name);
+    link.style.display = "none";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+});
+
+} // namespace
+
+QString UserFilesFolder() { return QDir::homePath(); }
+
+void HandOverSavedFile(const QString &FileName, const QByteArray &Data)
+{
+    const QByteArray name = QFileInfo(FileName).fileName().toUtf8();
+    qir_offer_download(name.constData(), Data.constData(), int(Data.size()));
+}
+
+QString UserPath(const QString &Path)
+{
+    const QString folder = UserFilesFolder() + u'/';
+    return Path.startsWith(folder) ? Path.mid(folder.size()) : Path;
+}
