@@ -6,6 +6,10 @@
 #   scripts/deps.sh windows  what building and starting the editor needs, plus the
 #                            cross compilers, Wine, NSIS and the X tools of the Windows
 #                            build and its tests, and source entries for apt-get source
+#   scripts/deps.sh web      what building and starting the editor needs (the Linux
+#                            qirtool the page is compared with), plus emscripten, Node.js
+#                            and its npm, Chromium and Qt's host tools for the browser
+#                            build and its tests, and source entries for apt-get source
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
@@ -17,11 +21,16 @@ test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils im
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
               wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick qt6-base-dev-tools dpkg-dev patch
               advancecomp gcc-avr binutils-avr avr-libc)
+# The page: Debian's emscripten and Node.js (whatever nodejs the machine's
+# apt offers; Debian's own comes without npm, added below), Chromium for the
+# page's tests, Qt's host tools (moc, rcc, uic), zstd for Qt's archive.
+web_pkgs=(emscripten nodejs chromium qt6-base-dev-tools ninja-build cmake zstd dpkg-dev)
 
 pkgs=("${run_pkgs[@]}")
 case "${1:-run}" in
   test) pkgs+=("${test_pkgs[@]}") ;;
   windows) pkgs+=("${windows_pkgs[@]}") ;;
+  web) pkgs+=("${web_pkgs[@]}") ;;
 esac
 
 sudo=""
@@ -73,12 +82,17 @@ add_source_entries() {
   fi
   [ $sources_added = yes ] || { echo "no apt entry to make source entries from" >&2; return 1; }
 }
-[ "${1:-run}" = windows ] && add_source_entries
+case "${1:-run}" in windows | web) add_source_entries ;; esac
 
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Debian's nodejs has npm in a package of its own; a nodejs that brings its
+# own npm must not get Debian's (they conflict).
+if [ "${1:-run}" = web ] && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && [ $sources_added = no ] && exit 0
 
 # sudo passes no environment of its own: env sets it for apt-get itself.
