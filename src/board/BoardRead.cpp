@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "BoardRead.h"
+
+#include "BoardTalk.h"
+#include "Bootloader.h"
+#include "Format.h"
+#include "SerialLink.h"
+#include "Strings.h"
+
+#include <algorithm>
+
+namespace {
+
+// A board that answers none of this is taken as silent: three resets,
+// each followed by greetings for some two seconds, well within the half
+// minute the user waits at most.
+constexpr int Resets = 3;
+constexpr int GreetingsPerReset = 8;
+
+void Greet(TBoardTalk &Talk, TBootloader &Boot, const TBoardKind &Kind)
+{
+    for (int round = 0; round < Resets; ++round) {
+        // Where the port has no reset lines (a pseudo-terminal, a wireless
+        // port) the board is greeted all the same: its bootloader may be
+        // running, or reset by other means.
+        Talk.PulseReset();
+        for (int k = 0; k < GreetingsPerReset; ++k) {
+            if (Boot.Greet())
+                return;
+        }
+    }
+    Talk.NoAnswer(Kind.Name.toString());
+}
+
+} // namespace
+
+QByteArray ReadBoardFlash(const TBoardRequest &Request, TBoardWatch &Watch)
+{
+    const TBoardKind &kind = *Request.Kind;
+    const int baud = Request.Baud > 0 ? Request.Baud : kind.Baud;
+    TSerialLink link(Request.Port, baud);
+    TBoardTalk talk(link, Request.Port, baud, Watch);
+    const std::unique_ptr<TBootloader> boot =
+        kind.Protocol == TBootProtocol::Stk500 ? MakeStk500(talk) : MakeStk500v2(talk, kind.FlashSize);
+
+    // A bootloader that is left without a word (a failure, a cancel)
+    // starts the firmware itself after its own time-out.
+    Greet(talk, *boot, kind);
+    boot->EnterProgramming();
+    const QByteArray signature = boot->Signature();
+    const QByteArray want(kind.Signature, 3);
+    if (signature != want) {
+        boot->Leave();
+        throw EBoardError(Format(Str::BoardWrongChip, {Request.Port, ChipName(signature), SignatureText(signature),
+                                                       kind.Name.toString(), ChipName(want), SignatureText(want)}));
+    }
+    Watch.Connected();
+
+    QByteArray flash;
+    flash.reserve(kind.FlashSize);
+    Watch.Progress(0, kind.FlashSize);
+    while (flash.size() < kind.FlashSize) {
+        const int size = std::min<int>(boot->BlockSize(), kind.FlashSize - int(flash.size()));
+        flash += boot->ReadFlash(quint32(flash.size()), size);
+        Watch.Progress(flash.size(), kind.FlashSize);
+    }
+    boot->Leave();
+    return flash;
+}
