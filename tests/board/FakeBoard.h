@@ -31,7 +31,7 @@ public:
         CloseMidRead,  // the port closes after the third block
         WrongByte,     // the third block's reply starts with a wrong byte
         BadChecksum,   // STK500v2: the third block's checksum is wrong
-        Slow,          // every reply byte 20 ms after the last
+        Slow,          // every reply byte 2 ms after the last: a whole read takes a minute
     };
 
     TFakeBoard(TBootProtocol Protocol, const QByteArray &Flash, const QByteArray &Signature,
@@ -99,7 +99,7 @@ private:
     {
         if (FFault == TFault::Slow) {
             for (const char b : Bytes) {
-                ::usleep(20000);
+                ::usleep(2000);
                 if (FStop || ::write(FMaster, &b, 1) != 1)
                     return;
             }
