@@ -8,6 +8,7 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -16,6 +17,8 @@ namespace {
 // minute the user waits at most.
 constexpr int Resets = 3;
 constexpr int GreetingsPerReset = 8;
+// Blocks read again after a new greeting, in one read.
+constexpr int MaxResumes = 2;
 
 void Greet(TBoardTalk &Talk, TBootloader &Boot, const TBoardKind &Kind)
 {
@@ -32,6 +35,20 @@ void Greet(TBoardTalk &Talk, TBootloader &Boot, const TBoardKind &Kind)
     Talk.NoAnswer(Kind.Name.toString());
 }
 
+// The bootloader greeted, in programming mode, and the chip the board kind has.
+void Connect(TBoardTalk &Talk, TBootloader &Boot, const TBoardKind &Kind, const QString &Port)
+{
+    Greet(Talk, Boot, Kind);
+    Boot.EnterProgramming();
+    const QByteArray signature = Boot.Signature();
+    const QByteArray want(Kind.Signature, 3);
+    if (signature != want) {
+        Boot.Leave();
+        throw EBoardError(Format(Str::BoardWrongChip, {Port, ChipName(signature), SignatureText(signature),
+                                                       Kind.Name.toString(), ChipName(want), SignatureText(want)}));
+    }
+}
+
 } // namespace
 
 QByteArray ReadBoardFlash(const TBoardRequest &Request, TBoardWatch &Watch)
@@ -45,23 +62,35 @@ QByteArray ReadBoardFlash(const TBoardRequest &Request, TBoardWatch &Watch)
 
     // A bootloader that is left without a word (a failure, a cancel)
     // starts the firmware itself after its own time-out.
-    Greet(talk, *boot, kind);
-    boot->EnterProgramming();
-    const QByteArray signature = boot->Signature();
-    const QByteArray want(kind.Signature, 3);
-    if (signature != want) {
-        boot->Leave();
-        throw EBoardError(Format(Str::BoardWrongChip, {Request.Port, ChipName(signature), SignatureText(signature),
-                                                       kind.Name.toString(), ChipName(want), SignatureText(want)}));
-    }
+    Connect(talk, *boot, kind, Request.Port);
     Watch.Connected();
 
     QByteArray flash;
     flash.reserve(kind.FlashSize);
     Watch.Progress(0, kind.FlashSize);
+    std::optional<EBoardError> failure;
+    int resumes = 0;
     while (flash.size() < kind.FlashSize) {
         const int size = std::min<int>(boot->BlockSize(), kind.FlashSize - int(flash.size()));
-        flash += boot->ReadFlash(quint32(flash.size()), size);
+        try {
+            flash += boot->ReadFlash(quint32(flash.size()), size);
+        } catch (const EBoardPortLost &) {
+            throw;
+        } catch (const EBoardError &e) {
+            // The first thing that went wrong is what the user learns.
+            if (!failure)
+                failure = e;
+            if (resumes++ == MaxResumes)
+                throw *failure;
+            try {
+                Connect(talk, *boot, kind, Request.Port);
+            } catch (const EBoardPortLost &) {
+                throw;
+            } catch (const EBoardError &) {
+                throw *failure;
+            }
+            continue;
+        }
         Watch.Progress(flash.size(), kind.FlashSize);
     }
     boot->Leave();

@@ -5,7 +5,10 @@
 // is greeted, the chip's signature is checked against the board kind, the
 // flash is read block by block and the bootloader is left, so that the
 // board runs its firmware again. No write, erase or fuse command is ever
-// sent. Every reply is checked and awaited with a time limit.
+// sent. Every reply is checked and awaited with a time limit. A block
+// whose reply goes wrong (the bootloader timed out and the board started
+// its firmware while the reader was held up, a byte lost) is read again
+// after a new greeting, twice at most.
 
 #include "BoardKinds.h"
 #include "Errors.h"
@@ -19,6 +22,12 @@
 class EBoardError : public EQirError {
 public:
     using EQirError::EQirError;
+};
+
+// The port itself failed (unplugged, closed): nothing more can be asked of it.
+class EBoardPortLost : public EBoardError {
+public:
+    using EBoardError::EBoardError;
 };
 
 // A read that was told to stop: nothing to report.

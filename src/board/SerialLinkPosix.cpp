@@ -25,7 +25,7 @@ struct TSerialLink::TImpl {
 
     [[noreturn]] void Gone()
     {
-        throw EBoardError(Format(Str::BoardPortGone, {Name, Port.errorString()}));
+        throw EBoardPortLost(Format(Str::BoardPortGone, {Name, Port.errorString()}));
     }
 };
 

@@ -78,6 +78,7 @@ public:
         T.Pause(50);
         T.DropInput();
         FSeq = 1;
+        FNext = NoAddress;
         Command(QByteArray(1, CmdSignOn), QStringLiteral("CMD_SIGN_ON"));
         return true;
     }
@@ -157,7 +158,9 @@ private:
     TBoardTalk &T;
     bool FExtended;
     quint8 FSeq = 1;
-    quint32 FNext = 0xFFFFFFFFu;
+    // Where the bootloader reads next; after a greeting, nowhere known.
+    static constexpr quint32 NoAddress = 0xFFFFFFFFu;
+    quint32 FNext = NoAddress;
 };
 
 } // namespace

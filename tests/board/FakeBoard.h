@@ -27,10 +27,11 @@ public:
     enum class TFault {
         None,
         Silent,        // never answers
-        CutReply,      // the third block's reply stops half-way, then silence
+        CutReply,      // from the third block on, every block's reply stops half-way
+        CutOnce,       // the third block's reply stops half-way, once
         CloseMidRead,  // the port closes after the third block
-        WrongByte,     // the third block's reply starts with a wrong byte
-        BadChecksum,   // STK500v2: the third block's checksum is wrong
+        WrongByte,     // from the third block on, every reply starts with a wrong byte
+        BadChecksum,   // STK500v2: from the third block on, every checksum is wrong
         Slow,          // every reply byte 2 ms after the last: a whole read takes a minute
     };
 
@@ -113,19 +114,20 @@ private:
                 ::usleep(1000);
         }
     }
-    // The reply to the third block read, as the fault makes it; true when
-    // the board stops serving after it.
+    // A block's reply, as the fault makes it from the third block on (or
+    // there only); true when the board stops serving after it.
     bool PutBlock(const QByteArray &Reply)
     {
         const int block = ++FBlocks;
-        if (block != 3 || FFault == TFault::None || FFault == TFault::Slow) {
+        if (block < 3 || (block > 3 && FFault == TFault::CutOnce)) {
             Put(Reply);
             return false;
         }
         switch (FFault) {
         case TFault::CutReply:
+        case TFault::CutOnce:
             Put(Reply.left(Reply.size() / 2));
-            return true;
+            return false;
         case TFault::CloseMidRead:
             ::close(FMaster);
             FMaster = -1;

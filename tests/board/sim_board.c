@@ -5,7 +5,9 @@
 // --pace N) so that the bootloader's own time-outs pass as on the board.
 // A byte that reaches the running application resets the chip into the
 // bootloader, as opening the port pulses the reset line of a real board;
-// the byte itself is lost, as it would be there.
+// the byte itself is lost, as it would be there, and so is any byte that
+// comes within the 20 ms the board takes to start (each one resets it
+// again): on the board those bytes arrive while the reset line is low.
 //   sim_board MCU BOOTLOADER.hex [APPLICATION.hex] [--pace N]
 // Prints "PTY /dev/pts/N" once the port is there; runs until it is
 // ended (SIGTERM, or its parent's end).
@@ -29,6 +31,7 @@
 static volatile sig_atomic_t stopping = 0;
 static int resetWanted = 0;
 static uint32_t bootStart = 0;
+static avr_cycle_count_t deafUntil = 0;
 
 static void onSignal(int sig)
 {
@@ -41,7 +44,7 @@ static void onByteIn(struct avr_irq_t *irq, uint32_t value, void *param)
     (void)irq;
     (void)value;
     avr_t *avr = (avr_t *)param;
-    if (avr->pc < bootStart)
+    if (avr->pc < bootStart || avr->cycle < deafUntil)
         resetWanted = 1;
 }
 
@@ -168,6 +171,7 @@ int main(int argc, char **argv)
             resetWanted = 0;
             avr_reset(avr);
             avr_regbit_set(avr, avr->reset_flags.extrf);
+            deafUntil = avr->cycle + avr_usec_to_cycles(avr, 20000);
         }
         // A running application may not read its port: bytes are taken
         // from the pseudo-terminal all the same, so that one can reset it.

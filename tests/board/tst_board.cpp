@@ -129,10 +129,12 @@ private slots:
             << msg(Str::BoardWrongChip, {QStringLiteral("ATmega1280"), QStringLiteral("1E 97 03"), QStringLiteral("mega"),
                                          QStringLiteral("ATmega2560"), QStringLiteral("1E 98 01")})
             << 3000;
-        QTest::newRow("reply cut short") << "uno" << TFakeBoard::TFault::CutReply << Atmega328p
-                                         << msg(Str::BoardCutReply, {qint64(64), qint64(128)}) << 5000;
-        QTest::newRow("reply cut short, STK500v2") << "mega" << TFakeBoard::TFault::CutReply << Atmega2560
-                                                   << msg(Str::BoardCutReply, {qint64(127), qint64(259)}) << 5000;
+        // Read again twice after a new greeting, then refused with what
+        // went wrong first.
+        QTest::newRow("replies cut short") << "uno" << TFakeBoard::TFault::CutReply << Atmega328p
+                                           << msg(Str::BoardCutReply, {qint64(64), qint64(128)}) << 10000;
+        QTest::newRow("replies cut short, STK500v2") << "mega" << TFakeBoard::TFault::CutReply << Atmega2560
+                                                     << msg(Str::BoardCutReply, {qint64(127), qint64(259)}) << 10000;
         QTest::newRow("port closed mid-read") << "uno" << TFakeBoard::TFault::CloseMidRead << Atmega328p
                                               << QStringLiteral("port gone") << 5000;
         QTest::newRow("wrong byte") << "uno" << TFakeBoard::TFault::WrongByte << Atmega328p
@@ -158,6 +160,25 @@ private slots:
         else
             QCOMPARE(got, message.arg(board.Port()));
         QVERIFY2(ms < maxMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
+    // One reply gone wrong is read again after a new greeting, from the
+    // block where it went wrong: the flash comes back whole and exact.
+    void resumesAfterOneFault_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("STK500") << "uno";
+        QTest::newRow("STK500v2") << "mega";
+    }
+    void resumesAfterOneFault()
+    {
+        QFETCH(QString, kind);
+        const TBoardKind *k = FindBoardKind(kind);
+        const QByteArray flash = RandomFlash(k->FlashSize, 12);
+        TFakeBoard board(k->Protocol, flash, QByteArray(k->Signature, 3), TFakeBoard::TFault::CutOnce);
+        TBoardWatch watch;
+        QVERIFY(ReadBoardFlash({board.Port(), k, 0}, watch) == flash);
+        QCOMPARE(board.BlocksServed(), k->FlashSize / (k->Protocol == TBootProtocol::Stk500 ? 128 : 256) + 1);
     }
 
     void portRefusals()
