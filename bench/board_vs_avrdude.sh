@@ -26,18 +26,8 @@ simpid=
 cleanup() { [ -n "$simpid" ] && kill "$simpid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$dir"; }
 trap cleanup EXIT
 
-# A set of twelve programs of state bytes, as the editor writes it.
-{
-  echo '#define MAX_PROG 11'
-  echo '#define MIN_PROG 0'
-  echo '#include <avr/pgmspace.h>'
-  lengths=(7 12 3 25 9 16 4 30 11 6 19 8)
-  echo "const unsigned char progLength[12] PROGMEM = { $(IFS=,; echo "${lengths[*]}") };"
-  total=0; for l in "${lengths[@]}"; do total=$((total + l)); done
-  states=(0x00 0x80 0xC0 0x88 0x44 0xCC 0x22 0x11 0xF0 0xFF 0xA2 0x30)
-  steps=(); for ((k = 0; k < total; k++)); do steps+=("${states[$(((k * 7 + k / 5) % 12))]}"); done
-  echo "const unsigned char progSteps[$total] PROGMEM = { $(IFS=,; echo "${steps[*]}") };"
-} > "$dir/qir_prog.h"
+# The set of the tests' boards, in the firmware's header.
+"$tool" gen "$root/tests/board/fixture/board_set.qir" -o "$dir/qir_prog.h"
 
 # median FILE: the middle of the times listed in it.
 median() { sort -n "$1" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }

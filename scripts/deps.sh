@@ -21,6 +21,8 @@ test_pkgs+=(libsimavr-dev pkgconf arduino-core-avr avrdude)
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
               wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick qt6-base-dev-tools dpkg-dev patch
               advancecomp gcc-avr binutils-avr avr-libc)
+# The simulated board that the Windows qirtool reads through a COM port.
+windows_pkgs+=(libsimavr-dev pkgconf arduino-core-avr)
 
 pkgs=("${run_pkgs[@]}")
 case "${1:-run}" in
