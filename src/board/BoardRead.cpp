@@ -17,7 +17,7 @@ namespace {
 // minute the user waits at most.
 constexpr int Resets = 3;
 constexpr int GreetingsPerReset = 8;
-// Blocks read again after a new greeting, in one read.
+// Times a block is read again after a new greeting.
 constexpr int MaxResumes = 2;
 
 void Greet(TBoardTalk &Talk, TBootloader &Boot, const TBoardKind &Kind)
@@ -69,15 +69,18 @@ QByteArray ReadBoardFlash(const TBoardRequest &Request, TBoardWatch &Watch)
     flash.reserve(kind.FlashSize);
     Watch.Progress(0, kind.FlashSize);
     std::optional<EBoardError> failure;
-    int resumes = 0;
+    int resumes = 0; // of the block being read
     while (flash.size() < kind.FlashSize) {
         const int size = std::min<int>(boot->BlockSize(), kind.FlashSize - int(flash.size()));
         try {
             flash += boot->ReadFlash(quint32(flash.size()), size);
+            resumes = 0;
+            failure.reset();
         } catch (const EBoardPortLost &) {
             throw;
         } catch (const EBoardError &e) {
-            // The first thing that went wrong is what the user learns.
+            // The first thing that went wrong with this block is what the
+            // user learns.
             if (!failure)
                 failure = e;
             if (resumes++ == MaxResumes)

@@ -8,7 +8,7 @@
 // sent. Every reply is checked and awaited with a time limit. A block
 // whose reply goes wrong (the bootloader timed out and the board started
 // its firmware while the reader was held up, a byte lost) is read again
-// after a new greeting, twice at most.
+// after a new greeting, twice at most for one block.
 
 #include "BoardKinds.h"
 #include "Errors.h"

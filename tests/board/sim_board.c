@@ -32,6 +32,9 @@ static volatile sig_atomic_t stopping = 0;
 static int resetWanted = 0;
 static uint32_t bootStart = 0;
 static avr_cycle_count_t deafUntil = 0;
+// The watchdog's control register and its reset-enable bit, the same on
+// the ATmega168, 328P and 2560.
+enum { Wdtcsr = 0x60, Wde = 0x08 };
 
 static void onSignal(int sig)
 {
@@ -156,6 +159,7 @@ int main(int argc, char **argv)
     fflush(stdout);
 
     const avr_cycle_count_t slice = avr->frequency / 1000; // 1 ms
+    int inBootloader = 1;
     const uint64_t wallStart = nowNs();
     const avr_cycle_count_t cycleStart = avr->cycle;
     while (!stopping) {
@@ -173,6 +177,12 @@ int main(int argc, char **argv)
             avr_regbit_set(avr, avr->reset_flags.extrf);
             deafUntil = avr->cycle + avr_usec_to_cycles(avr, 20000);
         }
+        // A bootloader turns the watchdog off as it starts the firmware
+        // (optiboot after its time-out); simavr 1.6 keeps it running after
+        // a watchdog reset, and would reset the firmware every 16 ms.
+        if (inBootloader && avr->pc < bootStart)
+            avr->data[Wdtcsr] &= (uint8_t)~Wde;
+        inBootloader = avr->pc >= bootStart;
         // A running application may not read its port: bytes are taken
         // from the pseudo-terminal all the same, so that one can reset it.
         if (avr->pc < bootStart)

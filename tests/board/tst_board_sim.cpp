@@ -10,6 +10,7 @@
 
 #include "Ansi.h"
 #include "BoardKinds.h"
+#include "BoardRead.h"
 #include "BoardSim.h"
 #include "FakeBoard.h"
 #include "Format.h"
@@ -87,7 +88,7 @@ private slots:
     // Each board kind read through its real bootloader: the set exactly,
     // its comment naming board and port, and the dump byte for byte the
     // flash the board holds. The Uno and the Nano run in real time, as
-    // their bootloaders' time-outs need; the Mega's 256 KB eight times
+    // their bootloaders' time-outs need; the Mega's 256 KB four times
     // faster, which its bootloader bears.
     void boards_data()
     {
@@ -104,7 +105,7 @@ private slots:
         QTest::newRow("nano-old, ATmegaBOOT") << "nano-old" << "atmega328p" << "atmega/ATmegaBOOT_168_atmega328.hex"
                                               << some(5, 9) << 1.0;
         QTest::newRow("mega, STK500v2, 99 x 99") << "mega" << "atmega2560" << "stk500v2/stk500boot_v2_mega2560.hex"
-                                                 << QVector<int>(99, 99) << 8.0;
+                                                 << QVector<int>(99, 99) << 4.0;
     }
     void boards()
     {
@@ -142,6 +143,38 @@ private slots:
         const QByteArray want = ExpectedFlash(k->FlashSize, {firmware, Bootloaders + bootloader});
         QCOMPARE(want.size(), k->FlashSize);
         QVERIFY(ObjcopyBinary(QStringLiteral("flash.hex"), dir.path()) == want);
+    }
+
+    // The reader held up for longer than optiboot waits (a machine under
+    // load): the bootloader has started the firmware meanwhile, and the
+    // read goes on after a new greeting, the flash whole and exact.
+    void resumesAfterTheBootloaderTimedOut()
+    {
+        TProgList list;
+        StateSet(list, SomeLengths(6, 4), 3);
+        QTemporaryDir dir;
+        const QString built = BuildFirmware(list, QStringLiteral("atmega328p"), dir.path());
+        QVERIFY2(built.isEmpty(), qPrintable(built));
+        const QString firmware = dir.filePath(QStringLiteral("fw.hex"));
+        const QString bootloader = Bootloaders + QStringLiteral("optiboot/optiboot_atmega328.hex");
+        TSimulatedBoard board(QStringLiteral("atmega328p"), bootloader, firmware);
+        QVERIFY2(!board.Port().isEmpty(), qPrintable(board.Report()));
+
+        class TStallingWatch : public TBoardWatch {
+        public:
+            void Progress(qint64 Done, qint64) override
+            {
+                if (Done == 8192)
+                    QThread::msleep(1500);
+            }
+        } watch;
+        QByteArray flash;
+        try {
+            flash = ReadBoardFlash({board.Port(), FindBoardKind(u"uno"), 0}, watch);
+        } catch (const EBoardError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY(flash == ExpectedFlash(32 * 1024, {firmware, bootloader}));
     }
 
     // A chip of another kind answers with its own signature (optiboot on
