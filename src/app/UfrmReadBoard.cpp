@@ -35,8 +35,14 @@ TfrmReadBoard::TfrmReadBoard(TDialogs &Dialogs, QWidget *Owner)
     if (!LastPort.isEmpty())
         ui->cbPort->setEditText(LastPort);
     ui->pbRead->setFormat(Str::ReadBoardProgress);
-    ui->pbRead->setRange(0, 1);
-    ui->pbRead->setValue(0);
+    // The bar counts the chosen board's flash.
+    const auto showSize = [this] {
+        if (const TBoardKind *kind = FindBoardKind(ui->cbKind->currentData().toString()))
+            ui->pbRead->setRange(0, kind->FlashSize);
+        ui->pbRead->setValue(0);
+    };
+    showSize();
+    connect(ui->cbKind, &QComboBox::currentIndexChanged, this, showSize);
     connect(ui->btnRefresh, &QPushButton::clicked, this, &TfrmReadBoard::btnRefreshClick);
     connect(ui->btnRead, &QPushButton::clicked, this, &TfrmReadBoard::btnReadClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmReadBoard::reject);

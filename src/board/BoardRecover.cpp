@@ -30,10 +30,17 @@ void AppendRecord(QByteArray &Out, quint16 Address, quint8 Type, const char *Dat
 
 TFirmwareSearch SearchBoardFlash(const QByteArray &Flash, const TBoardKind &Kind, std::optional<quint64> At)
 {
+    // The application's section, up to the last byte the firmware wrote:
+    // erased flash reads 0xFF, a state byte, and after the firmware's last
+    // bytes it would pass for steps. A firmware's arrays lie before its
+    // code, never at its end.
+    qsizetype end = std::max(0, Kind.FlashSize - Kind.BootSize);
+    while (end > 0 && Flash[end - 1] == char(0xFF))
+        --end;
     TFlashImage image;
     image.Form = TFirmwareForm::Raw;
     image.Alignment = 1;
-    image.Segments.push_back({0, Flash.left(std::max(0, Kind.FlashSize - Kind.BootSize))});
+    image.Segments.push_back({0, Flash.left(end)});
     return FindProgArrays(image, At);
 }
 

@@ -14,9 +14,11 @@
 #include <optional>
 
 // The arrays in the application section of a board's flash, below its
-// bootloader (an AVR's: bytes from address 0, no padding between arrays);
-// with At, only a candidate at that address. The bootloader's own bytes
-// after the erased flash would pass for a set of erased steps.
+// bootloader and up to the last byte the firmware wrote (an AVR's: bytes
+// from address 0, no padding between arrays); with At, only a candidate at
+// that address. Erased flash (0xFF, the state "<= <= <= <=") after the
+// firmware's last bytes or before the bootloader's first would pass for
+// steps.
 TFirmwareSearch SearchBoardFlash(const QByteArray &Flash, const TBoardKind &Kind,
                                  std::optional<quint64> At = std::nullopt);
 // The message for a search that found no single set, naming the port.

@@ -270,6 +270,13 @@ private slots:
         QCOMPARE(none.Result, TFirmwareFound::NoSet);
         QCOMPARE(BoardRefusal(none, QStringLiteral("COM3")),
                  Format(Str::BoardNoSet, {QStringLiteral("COM3"), Str::FirmwareNoArrays}));
+        // The firmware's last bytes look like lengths, the erased flash
+        // after them like their steps.
+        QByteArray tail = flash;
+        tail.replace(0, 0x1000, RandomFlash(0x1000, 5));
+        tail.replace(0x1000, 3, QByteArray("\x01\x28\x00", 3));
+        QCOMPARE(SearchFirmware(tail).Result, TFirmwareFound::Set);
+        QCOMPARE(SearchBoardFlash(tail, uno).Result, TFirmwareFound::NoSet);
 
         const QByteArray lengths("\x05\x08\x03\x06\x04", 5);
         const QByteArray steps = QByteArray::fromHex("80 88 C0 00 44 22 11 F0 CC 40 A2 10 00 80 C4 30 88 E0 00 00 F2 11 44 C0 22 90");

@@ -88,8 +88,8 @@ private slots:
     // Each board kind read through its real bootloader: the set exactly,
     // its comment naming board and port, and the dump byte for byte the
     // flash the board holds. The Uno and the Nano run in real time, as
-    // their bootloaders' time-outs need; the Mega's 256 KB four times
-    // faster, which its bootloader bears.
+    // their bootloaders' time-outs need; the Mega's 256 KB twice as fast,
+    // which its bootloader bears.
     void boards_data()
     {
         QTest::addColumn<QString>("kind");
@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("nano-old, ATmegaBOOT") << "nano-old" << "atmega328p" << "atmega/ATmegaBOOT_168_atmega328.hex"
                                               << some(5, 9) << 1.0;
         QTest::newRow("mega, STK500v2, 99 x 99") << "mega" << "atmega2560" << "stk500v2/stk500boot_v2_mega2560.hex"
-                                                 << QVector<int>(99, 99) << 4.0;
+                                                 << QVector<int>(99, 99) << 2.0;
     }
     void boards()
     {
