@@ -2,8 +2,9 @@
 #pragma once
 // "Прочитать из устройства…": the command that brings a set back straight
 // from a board, beside Open (its toolbar button and Ctrl+Shift+O). Added to
-// the window here and nowhere else: a build without serial ports (the
-// browser's) links BoardCommandNone.cpp, which adds nothing.
+// the window here and nowhere else; its body is with the dialog's
+// (UfrmReadBoard.cpp). A build without serial ports (the browser's) links
+// BoardCommandNone.cpp, which adds nothing.
 
 class QAction;
 class QToolBar;

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "UfrmReadBoard.h"
 
+#include "Application.h"
+#include "BoardCommand.h"
+#include "BoardRecover.h"
+#include "DocController.h"
+#include "MainActions.h"
+
 #include "BoardReadJob.h"
 #include "DialogFrame.h"
 #include "Dialogs.h"
 #include "SerialLink.h"
-#include "Strings.h"
 #include "ui_UfrmReadBoard.h"
 
+#include <QAction>
+#include <QDate>
 #include <QLineEdit>
+#include <QToolBar>
 
 namespace {
 
@@ -27,14 +35,14 @@ TfrmReadBoard::TfrmReadBoard(TDialogs &Dialogs, QWidget *Owner)
     LoadTexts();
     SetUpFixedDialog(*this, QStringLiteral("MS Sans Serif"), nullptr, nullptr);
     for (const TBoardKind &kind : BoardKinds())
-        ui->cbKind->addItem(*kind.Title, kind.Name.toString());
+        ui->cbKind->addItem(BoardText(kind.Title), kind.Name.toString());
     ui->cbKind->setCurrentIndex(std::max(0, ui->cbKind->findData(LastKind)));
     // A typed name is taken as it is, never completed to a listed one.
     ui->cbPort->setCompleter(nullptr);
     btnRefreshClick();
     if (!LastPort.isEmpty())
         ui->cbPort->setEditText(LastPort);
-    ui->pbRead->setFormat(Str::ReadBoardProgress);
+    ui->pbRead->setFormat(BoardText(TBoardText::Progress));
     // The bar counts the chosen board's flash.
     const auto showSize = [this] {
         if (const TBoardKind *kind = FindBoardKind(ui->cbKind->currentData().toString()))
@@ -57,13 +65,13 @@ TfrmReadBoard::~TfrmReadBoard()
 
 void TfrmReadBoard::LoadTexts()
 {
-    setWindowTitle(Str::ReadBoardDialogCaption);
-    ui->lblKind->setText(Str::ReadBoardKindLabel);
-    ui->lblPort->setText(Str::ReadBoardPortLabel);
-    ui->btnRefresh->setText(Str::ReadBoardRefresh);
-    ui->lblEsp->setText(Str::ReadBoardEsp);
-    ui->btnRead->setText(Str::ReadBoardRead);
-    ui->btnCancel->setText(Str::BtnCancel);
+    setWindowTitle(BoardText(TBoardText::DialogCaption));
+    ui->lblKind->setText(BoardText(TBoardText::KindLabel));
+    ui->lblPort->setText(BoardText(TBoardText::PortLabel));
+    ui->btnRefresh->setText(BoardText(TBoardText::Refresh));
+    ui->lblEsp->setText(BoardText(TBoardText::Esp));
+    ui->btnRead->setText(BoardText(TBoardText::Read));
+    ui->btnCancel->setText(BoardText(TBoardText::Cancel));
 }
 
 QString TfrmReadBoard::PortOf(const QString &Text) { return Text.section(PortSeparator, 0, 0).trimmed(); }
@@ -77,7 +85,7 @@ void TfrmReadBoard::btnRefreshClick()
     ui->cbPort->clear();
     for (const TSerialPortInfo &port : SerialPorts())
         ui->cbPort->addItem(port.Description.isEmpty() ? port.Name : port.Name + PortSeparator + port.Description);
-    ui->cbPort->lineEdit()->setPlaceholderText(ui->cbPort->count() == 0 ? Str::ReadBoardNoPorts : QString());
+    ui->cbPort->lineEdit()->setPlaceholderText(ui->cbPort->count() == 0 ? BoardText(TBoardText::NoPorts) : QString());
     if (!shown.isEmpty() && (!listed || ui->cbPort->findText(shown) >= 0))
         ui->cbPort->setEditText(shown);
 }
@@ -96,19 +104,19 @@ void TfrmReadBoard::btnReadClick()
 {
     const QString port = PortOf(ui->cbPort->currentText());
     if (port.isEmpty()) {
-        FDialogs.Warning(this, Str::ReadBoardNeedPort);
+        FDialogs.Warning(this, BoardText(TBoardText::NeedPort));
         return;
     }
     const TBoardKind *kind = FindBoardKind(ui->cbKind->currentData().toString());
     FResult = {kind, port, QByteArray()};
     ui->pbRead->setRange(0, kind->FlashSize);
     ui->pbRead->setValue(0);
-    ui->lblStatus->setText(Str::ReadBoardConnecting);
+    ui->lblStatus->setText(BoardText(TBoardText::Connecting));
     ui->lblStatus->adjustSize();
 
     FJob = std::make_unique<TBoardReadJob>(TBoardRequest{port, kind, 0});
     connect(FJob.get(), &TBoardReadJob::Connected, this, [this] {
-        ui->lblStatus->setText(Str::ReadBoardReading);
+        ui->lblStatus->setText(BoardText(TBoardText::Reading));
         ui->lblStatus->adjustSize();
     });
     connect(FJob.get(), &TBoardReadJob::Progress, this, [this](qint64 Done) { ui->pbRead->setValue(int(Done)); });
@@ -145,7 +153,7 @@ void TfrmReadBoard::reject()
     // The dialog closes once the read has stopped.
     FClosing = true;
     FJob->Cancel();
-    ui->lblStatus->setText(Str::ReadBoardStopping);
+    ui->lblStatus->setText(BoardText(TBoardText::Stopping));
     ui->lblStatus->adjustSize();
     ui->btnCancel->setEnabled(false);
 }
@@ -156,4 +164,40 @@ std::optional<TBoardFlash> ShowReadBoard(TDialogs &Dialogs, QWidget *Owner)
     if (frmReadBoard.exec() != QDialog::Accepted)
         return std::nullopt;
     return frmReadBoard.Result();
+}
+
+// ---------------------------------------------------------------- the command
+// (Here rather than in a unit of its own, and with the board's texts:
+// every unit that reads the string table carries a copy of it.)
+
+namespace {
+
+void ReadBoard(QWidget &Window, TDocController &Doc)
+{
+    if (!Doc.CheckFileSave())
+        return;
+    const std::optional<TBoardFlash> read = ShowReadBoard(Doc.Dialogs(), &Window);
+    if (!read)
+        return;
+    // The flash meets the finder here, as a firmware file's does in Doc.
+    const TFirmwareSearch search = SearchBoardFlash(read->Flash, *read->Kind);
+    Doc.FileDoRecoverFound(search, BoardText(TBoardText::ChooseText, {read->Port}), BoardRefusal(search, read->Port),
+                           [&](const TFirmwareCandidate &C) {
+                               return BoardRecoveredSet(C, *read->Kind, read->Port, QDate::currentDate());
+                           });
+}
+
+} // namespace
+
+void AddBoardCommand(QWidget &Window, QToolBar &ToolBar, QAction *After, TDocController &Doc)
+{
+    auto *action = new QAction(QIcon(QStringLiteral(":/icons/tb_readboard.png")), BoardText(TBoardText::ActionCaption), &Window);
+    action->setObjectName(QStringLiteral("btnReadBoard"));
+    SetHint(action, BoardText(TBoardText::ActionHint));
+    // Beside Open's Ctrl+O.
+    action->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    const QList<QAction *> actions = ToolBar.actions();
+    const qsizetype at = actions.indexOf(After);
+    ToolBar.insertAction(at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr, action);
+    QObject::connect(action, &QAction::triggered, &Window, [&Window, &Doc] { RunCommand([&] { ReadBoard(Window, Doc); }); });
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "BoardKinds.h"
 
-#include "Strings.h"
+#include "BoardTexts.h"
 
 #include <QStringList>
 
@@ -12,9 +12,9 @@
 namespace {
 
 const std::array<TBoardKind, 3> Kinds = {{
-    {u"uno", &Str::BoardUnoTitle, TBootProtocol::Stk500, 115200, "\x1E\x95\x0F", 32 * 1024, 512},
-    {u"nano-old", &Str::BoardNanoOldTitle, TBootProtocol::Stk500, 57600, "\x1E\x95\x0F", 32 * 1024, 2048},
-    {u"mega", &Str::BoardMegaTitle, TBootProtocol::Stk500v2, 115200, "\x1E\x98\x01", 256 * 1024, 8192},
+    {u"uno", TBoardText::UnoTitle, TBootProtocol::Stk500, 115200, "\x1E\x95\x0F", 32 * 1024, 512},
+    {u"nano-old", TBoardText::NanoOldTitle, TBootProtocol::Stk500, 57600, "\x1E\x95\x0F", 32 * 1024, 2048},
+    {u"mega", TBoardText::MegaTitle, TBootProtocol::Stk500v2, 115200, "\x1E\x98\x01", 256 * 1024, 8192},
 }};
 
 // Chips a wrong board kind or a board of another make may carry, by their
@@ -55,5 +55,5 @@ QString ChipName(const QByteArray &Signature)
         if (Signature == QByteArray(chip.Signature, 3))
             return QString::fromLatin1(chip.Name);
     }
-    return Str::BoardUnknownChip;
+    return BoardText(TBoardText::UnknownChip);
 }

@@ -4,6 +4,8 @@
 // user gives, the protocol the bootloader speaks and at what speed, the
 // chip that must answer, and how much flash it has.
 
+#include "BoardTexts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -17,7 +19,7 @@ enum class TBootProtocol {
 
 struct TBoardKind {
     QStringView Name;     // as --board takes it
-    const QString *Title; // as the editor lists it, from the string table
+    TBoardText Title;     // as the editor lists it
     TBootProtocol Protocol;
     int Baud;
     const char *Signature; // the chip's three signature bytes

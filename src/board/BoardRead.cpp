@@ -3,9 +3,8 @@
 
 #include "BoardTalk.h"
 #include "Bootloader.h"
-#include "Format.h"
 #include "SerialLink.h"
-#include "Strings.h"
+#include "BoardTexts.h"
 
 #include <algorithm>
 #include <optional>
@@ -44,7 +43,7 @@ void Connect(TBoardTalk &Talk, TBootloader &Boot, const TBoardKind &Kind, const 
     const QByteArray want(Kind.Signature, 3);
     if (signature != want) {
         Boot.Leave();
-        throw EBoardError(Format(Str::BoardWrongChip, {Port, ChipName(signature), SignatureText(signature),
+        throw EBoardError(BoardText(TBoardText::WrongChip, {Port, ChipName(signature), SignatureText(signature),
                                                        Kind.Name.toString(), ChipName(want), SignatureText(want)}));
     }
 }

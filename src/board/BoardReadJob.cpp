@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "BoardReadJob.h"
 
-#include "Strings.h"
+#include "BoardTexts.h"
 
 #include <new>
 
@@ -23,7 +23,7 @@ void TBoardReadJob::run()
     } catch (const EQirError &e) {
         FError = e.message();
     } catch (const std::bad_alloc &) {
-        FError = Str::ToolOutOfMemory;
+        FError = BoardText(TBoardText::OutOfMemory);
     } catch (const std::exception &e) {
         FError = QString::fromLocal8Bit(e.what());
     }

@@ -2,8 +2,7 @@
 #include "BoardRecover.h"
 
 #include "Ansi.h"
-#include "Format.h"
-#include "Strings.h"
+#include "BoardTexts.h"
 
 #include <algorithm>
 
@@ -47,12 +46,12 @@ TFirmwareSearch SearchBoardFlash(const QByteArray &Flash, const TBoardKind &Kind
 QString BoardRefusal(const TFirmwareSearch &Search, const QString &Port)
 {
     if (Search.Result == TFirmwareFound::Ambiguous) {
-        QString text = Format(Str::BoardAmbiguous, {Port});
+        QString text = BoardText(TBoardText::Ambiguous, {Port});
         for (const TFirmwareCandidate &c : Search.Candidates)
             text += QStringLiteral("\n  ") + CandidateText(c);
         return text;
     }
-    return Format(Str::BoardNoSet, {Port, Search.Why});
+    return BoardText(TBoardText::NoSet, {Port, Search.Why});
 }
 
 TImportedSet BoardRecoveredSet(const TFirmwareCandidate &Candidate, const TBoardKind &Kind, const QString &Port,
@@ -62,7 +61,7 @@ TImportedSet BoardRecoveredSet(const TFirmwareCandidate &Candidate, const TBoard
     // where the board's does not fit.
     TImportedSet set = RecoveredSet(Candidate, QString(), Today);
     set.Header.SetNewDocument(int(set.Progs.size()), Today);
-    const QByteArray comment = ToAnsi(Format(Str::BoardComment, {Kind.Name.toString(), Port,
+    const QByteArray comment = ToAnsi(BoardText(TBoardText::Comment, {Kind.Name.toString(), Port,
                                                                  Hex(Candidate.LengthsAddress),
                                                                  Hex(Candidate.StepsAddress)}));
     if (comment.size() <= TProgSetHeader::CommentMax)

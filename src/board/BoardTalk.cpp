@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "BoardTalk.h"
 
-#include "Format.h"
 #include "SerialLink.h"
-#include "Strings.h"
+#include "BoardTexts.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -61,9 +60,9 @@ QByteArray TBoardTalk::Receive(qsizetype Count)
         got += FLink.Read(Count - got.size(), int(std::min<qint64>(left, SliceMs)));
     }
     if (got.isEmpty())
-        throw EBoardError(Format(Str::BoardStopped, {FPort}));
+        throw EBoardError(BoardText(TBoardText::Stopped, {FPort}));
     if (got.size() < Count)
-        throw EBoardError(Format(Str::BoardCutReply, {FPort, qint64(got.size()), qint64(Count)}));
+        throw EBoardError(BoardText(TBoardText::CutReply, {FPort, qint64(got.size()), qint64(Count)}));
     return got;
 }
 
@@ -92,11 +91,11 @@ bool TBoardTalk::PulseReset()
     return true;
 }
 
-void TBoardTalk::BadReply(const QString &What) const { throw EBoardError(Format(Str::BoardBadReply, {FPort, What})); }
+void TBoardTalk::BadReply(const QString &What) const { throw EBoardError(BoardText(TBoardText::BadReply, {FPort, What})); }
 
-void TBoardTalk::Refused(const QString &Command) const { throw EBoardError(Format(Str::BoardRefused, {FPort, Command})); }
+void TBoardTalk::Refused(const QString &Command) const { throw EBoardError(BoardText(TBoardText::Refused, {FPort, Command})); }
 
 void TBoardTalk::NoAnswer(const QString &Kind) const
 {
-    throw EBoardError(Format(Str::BoardNoAnswer, {FPort, Kind, qint64(FBaud)}));
+    throw EBoardError(BoardText(TBoardText::NoAnswer, {FPort, Kind, qint64(FBaud)}));
 }

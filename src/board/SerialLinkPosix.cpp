@@ -7,8 +7,7 @@
 #include "SerialLink.h"
 
 #include "BoardRead.h"
-#include "Format.h"
-#include "Strings.h"
+#include "BoardTexts.h"
 
 #include <QFile>
 #include <QSerialPort>
@@ -25,7 +24,7 @@ struct TSerialLink::TImpl {
 
     [[noreturn]] void Gone()
     {
-        throw EBoardPortLost(Format(Str::BoardPortGone, {Name, Port.errorString()}));
+        throw EBoardPortLost(BoardText(TBoardText::PortGone, {Name, Port.errorString()}));
     }
 };
 
@@ -41,13 +40,13 @@ QString OpenRefusal(const QString &Port, const QSerialPort &Serial)
 {
     const QByteArray device = DevicePath(Port);
     if (Serial.error() == QSerialPort::DeviceNotFoundError || (::access(device.constData(), F_OK) != 0 && errno == ENOENT))
-        return Format(Str::BoardNoPort, {Port});
+        return BoardText(TBoardText::NoPort, {Port});
     if (::access(device.constData(), R_OK | W_OK) != 0 && errno == EACCES)
-        return Format(Str::BoardPortDenied, {Port});
+        return BoardText(TBoardText::PortDenied, {Port});
     // Qt's lock file, or another program's exclusive hold.
     if (Serial.error() == QSerialPort::PermissionError)
-        return Format(Str::BoardPortBusy, {Port});
-    return Format(Str::BoardPortError, {Port, Serial.errorString()});
+        return BoardText(TBoardText::PortBusy, {Port});
+    return BoardText(TBoardText::PortError, {Port, Serial.errorString()});
 }
 
 } // namespace
@@ -74,7 +73,7 @@ TSerialLink::TSerialLink(const QString &Port, int Baud) : F(std::make_unique<TIm
         throw EBoardError(OpenRefusal(Port, serial));
     if (!serial.setBaudRate(Baud) || !serial.setDataBits(QSerialPort::Data8) || !serial.setParity(QSerialPort::NoParity)
         || !serial.setStopBits(QSerialPort::OneStop) || !serial.setFlowControl(QSerialPort::NoFlowControl))
-        throw EBoardError(Format(Str::BoardPortError, {Port, serial.errorString()}));
+        throw EBoardError(BoardText(TBoardText::PortError, {Port, serial.errorString()}));
 }
 
 TSerialLink::~TSerialLink() = default;

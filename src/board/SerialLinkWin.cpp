@@ -10,8 +10,7 @@
 #include "SerialLink.h"
 
 #include "BoardRead.h"
-#include "Format.h"
-#include "Strings.h"
+#include "BoardTexts.h"
 
 #include <QStringList>
 
@@ -30,7 +29,7 @@ struct TSerialLink::TImpl {
 
     [[noreturn]] void Gone(DWORD Error) const
     {
-        throw EBoardPortLost(Format(Str::BoardPortGone, {Name, qt_error_string(int(Error))}));
+        throw EBoardPortLost(BoardText(TBoardText::PortGone, {Name, qt_error_string(int(Error))}));
     }
 };
 
@@ -127,13 +126,13 @@ TSerialLink::TSerialLink(const QString &Port, int Baud) : F(std::make_unique<TIm
         switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-            throw EBoardError(Format(Str::BoardNoPort, {Port}));
+            throw EBoardError(BoardText(TBoardText::NoPort, {Port}));
         // One program holds a port at a time.
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-            throw EBoardError(Format(Str::BoardPortBusy, {Port}));
+            throw EBoardError(BoardText(TBoardText::PortBusy, {Port}));
         default:
-            throw EBoardError(Format(Str::BoardPortError, {Port, qt_error_string(int(error))}));
+            throw EBoardError(BoardText(TBoardText::PortError, {Port, qt_error_string(int(error))}));
         }
     }
     DCB dcb{};
@@ -160,7 +159,7 @@ TSerialLink::TSerialLink(const QString &Port, int Baud) : F(std::make_unique<TIm
     if (!read || !SetCommState(F->Handle, &dcb) || !SetCommTimeouts(F->Handle, &timeouts)) {
         const DWORD error = GetLastError();
         CloseHandle(F->Handle);
-        throw EBoardError(Format(Str::BoardPortError, {Port, qt_error_string(int(error))}));
+        throw EBoardError(BoardText(TBoardText::PortError, {Port, qt_error_string(int(error))}));
     }
     PurgeComm(F->Handle, PURGE_RXCLEAR | PURGE_TXCLEAR);
 }

@@ -61,7 +61,8 @@ int RunCheck(const TToolArgs &Args);
 int RunDump(const TToolArgs &Args);
 int RunImport(const TToolArgs &Args);
 int RunRecover(const TToolArgs &Args);
-// recover --port: the board's flash read through its bootloader (ToolBoard.cpp).
+// recover --port: the board's flash read through its bootloader
+// (ToolBoard.cpp; in the drawing helper, ToolDraw.cpp, which reads none).
 int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At);
 // Draws in qirtool-draw (ToolDraw.cpp); qirtool runs qirtool-draw for it
 // (ToolDrawExec.cpp), so that Qt Gui is loaded only for drawing.

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // recover --port: the board's whole flash read through its bootloader,
 // kept as Intel HEX when asked, and searched as a firmware file is. On a
-// terminal the bytes read are shown as they come.
+// terminal the bytes read are shown as they come. Only qirtool has it (the
+// drawing helper reads no board), and its texts come through the board's
+// (every unit that reads the string table carries a copy of it).
 
 #include "Tool.h"
 #include "ToolConsole.h"
 
 #include "BoardRead.h"
 #include "BoardRecover.h"
-#include "Format.h"
+#include "BoardTexts.h"
 #include "SaveFile.h"
 #include "ShownPath.h"
-#include "Strings.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -27,7 +29,7 @@ public:
     {
         if (!FShown)
             return;
-        const QString text = Format(Str::ToolBoardProgress, {Done, Total});
+        const QString text = BoardText(TBoardText::ToolBoardProgress, {Done, Total});
         FWidth = std::max(FWidth, text.size());
         WriteStreamText(stderr, u'\r' + text);
     }
@@ -51,21 +53,21 @@ int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At)
     const QString port = Args.Value(u"--port");
     const QString kindName = Args.Value(u"--board");
     if (kindName.isEmpty())
-        return UsageError(Format(Str::ToolBoardNeeded, {BoardKindNames()}));
+        return UsageError(BoardText(TBoardText::ToolBoardNeeded, {BoardKindNames()}));
     const TBoardKind *kind = FindBoardKind(kindName);
     if (!kind)
-        return UsageError(Format(Str::ToolBoardUnknown, {kindName, BoardKindNames()}));
+        return UsageError(BoardText(TBoardText::ToolBoardUnknown, {kindName, BoardKindNames()}));
     int baud = 0;
     if (const QString value = Args.Value(u"--baud"); !value.isEmpty()) {
         bool ok = false;
         baud = value.toInt(&ok);
         if (!ok || baud < 300 || baud > 4000000)
-            return UsageError(Format(Str::ToolBadBaud, {value}));
+            return UsageError(BoardText(TBoardText::ToolBadBaud, {value}));
     }
     const QString dump = Args.Value(u"--dump");
     if (!dump.isEmpty() && !Args.Output.isEmpty()
         && QFileInfo(dump).absoluteFilePath() == QFileInfo(Args.Output).absoluteFilePath()) {
-        PrintMessage(Format(Str::ToolSameFile, {ShownPath(dump)}));
+        PrintMessage(BoardText(TBoardText::ToolSameFile, {ShownPath(dump)}));
         return ExitError;
     }
     // Both files are checked before the half minute a read may take.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The subcommands new, gen, check, dump, import and recover.
+// The subcommands new, gen, check, dump, import and recover (a board's,
+// with --port, in ToolBoard.cpp).
 
 #include "Tool.h"
 
@@ -114,3 +115,4 @@ int RunRecover(const TToolArgs &Args)
                           [&](const TFirmwareCandidate &C) { return RecoveredSet(C, in, QDate::currentDate()); },
                           Args.Output);
 }
+
