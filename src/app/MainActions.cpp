@@ -2,6 +2,7 @@
 #include "MainActions.h"
 
 #include "Application.h"
+#include "BoardCommand.h"
 #include "ClipController.h"
 #include "DrawGrid.h"
 #include "Host.h"
@@ -145,11 +146,11 @@ TMainActions::TMainActions(TfrmMain &Form, Ui::TfrmMain &Ui, TProgDocument &Doc,
     Form.addActions({actUndo, actRedo});
     FollowHistory(Doc);
 
-    CreateToolbarKeys(Ui);
+    CreateToolbarKeys(Ui, C.Doc);
     CreateMenus(Ui);
 }
 
-void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui)
+void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui, TDocController &Doc)
 {
     Run(Ui.btnFileNew, &FForm, &TfrmMain::btnFileNewClick);
     Run(Ui.btnFileOpen, &FForm, &TfrmMain::btnFileOpenClick);
@@ -170,6 +171,8 @@ void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui)
     Ui.btnExit->setShortcuts(KeysWith(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
     // A browser page is closed by the browser: no button that cannot work.
     Ui.btnExit->setVisible(HostHas(THostCommand::Exit));
+    // Reading a board, beside Open, where the build has serial ports.
+    AddBoardCommand(FForm, *Ui.tbMain, Ui.btnFileOpen, Doc);
 }
 
 void TMainActions::FollowHistory(TProgDocument &Doc)
