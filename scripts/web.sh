@@ -93,14 +93,13 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 build=$out/build
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_PREFIX_PATH="$uemf" -DCMAKE_FIND_ROOT_PATH="$uemf" -DCMAKE_BUILD_TYPE=Release -DQIR_WERROR=ON \
-    -DQIR_BUILD_TESTS=ON -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" \
-    "${launcher[@]}" >/dev/null
-fi
+# Configured every time, so that a folder made with other settings follows these.
+"$qt/bin/qt-cmake" -S . -B "$build" -G Ninja \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_PREFIX_PATH="$uemf" -DCMAKE_FIND_ROOT_PATH="$uemf" -DCMAKE_BUILD_TYPE=Release -DQIR_WERROR=ON \
+  -DQIR_BOARD=OFF -DQIR_BUILD_TESTS=ON -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" \
+  "${launcher[@]}" >/dev/null
 targets=(qirprog)
 [ "${QIR_WEB_SKIP_TESTS:-}" = 1 ] || [ $serve = yes ] || targets+=(tst_core_node)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"

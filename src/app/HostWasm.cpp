@@ -130,8 +130,6 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         ++Delivered;
-        if ((Event->type() == QEvent::Expose || Event->type() == QEvent::Paint || Event->type() == QEvent::UpdateRequest) && (Watched->inherits("QMessageBox") || (Watched->isWindowType() && Watched->objectName().contains("QMessageBox")))) // DEBUG
-            qir_log_dialog(QStringLiteral("DEBUG %1 %2").arg(int(Event->type())).arg(QString::fromLatin1(Watched->metaObject()->className())).toUtf8().constData());
         if (Event->type() == QEvent::Show)
             Echo(Watched);
         if (!IsBrowserInput(Watched, Event))
@@ -163,10 +161,6 @@ private:
 
     static void Echo(QObject *Shown)
     {
-        if (auto *w = qobject_cast<QWidget *>(Shown); w && w->isWindow()) { // DEBUG
-            const QRect g = w->geometry();
-            qir_log_dialog(QStringLiteral("DEBUG show %1 %2,%3 %4x%5 state %6").arg(QString::fromLatin1(w->metaObject()->className())).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(int(w->windowState())).toUtf8().constData());
-        }
         if (const auto *box = qobject_cast<QMessageBox *>(Shown))
             qir_log_dialog((box->windowTitle() + QStringLiteral(": ") + box->text()).toUtf8().constData());
         else if (const auto *dialog = qobject_cast<QDialog *>(Shown))
@@ -212,7 +206,7 @@ void ShowOnHost(TfrmMain &Form)
                      [](bool Modified) { qir_set_unsaved(Modified); });
     qir_set_unsaved(Form.Modified());
     Form.installEventFilter(new TFirstPaintMark(&Form));
-    Form.show(); // DEBUG showFullScreen
+    Form.showFullScreen();
 }
 
 bool HostHas(THostCommand Command)
