@@ -30,8 +30,9 @@
 #include <utility>
 
 // Qt's own way to set a waiting loop aside (qeventdispatcher_wasm.cpp);
-// false when one is set aside already.
+// false when one is set aside already. Resuming one that is not is nothing.
 bool qt_asyncify_suspend();
+void qt_asyncify_resume();
 
 namespace {
 
@@ -82,6 +83,20 @@ public:
         if (Delivered == before)
             qt_asyncify_suspend();
         return more;
+    }
+
+    // What wakes the dispatcher (a post, a loop's quit from the browser's
+    // answer to a file chooser) wakes the loop set aside above, too: Qt's
+    // own wake-up knows only of the loops it set aside itself.
+    void wakeUp() override
+    {
+        QEventDispatcherWasm::wakeUp();
+        qt_asyncify_resume();
+    }
+    void interrupt() override
+    {
+        QEventDispatcherWasm::interrupt();
+        qt_asyncify_resume();
     }
 
 protected:
