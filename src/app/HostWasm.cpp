@@ -32,7 +32,7 @@
 // Qt's own way to set a waiting loop aside (qeventdispatcher_wasm.cpp);
 // false when one is set aside already. Resuming one that is not is nothing.
 bool qt_asyncify_suspend();
-void qt_asyncify_resume();
+bool qt_asyncify_resume();
 
 namespace {
 
