@@ -2,6 +2,7 @@
 // The save helper's system part on Windows. Paths go to the system in the
 // form that has no 260-character limit ("\\?\C:\...").
 #include "SaveFileSystem.h"
+#include "SaveFileWin.h"
 
 #include "Format.h"
 #include "ShownPath.h"
@@ -27,7 +28,15 @@ TSysError TSysError::LinkLoop() { return {ERROR_CANT_RESOLVE_FILENAME}; }
 bool TSysError::TooLarge() const { return Code == ERROR_FILE_TOO_LARGE; }
 bool TSysError::IsInterrupted() const { return false; }
 
+TSaveFileCalls &SaveFileCalls()
+{
+    static TSaveFileCalls calls;
+    return calls;
+}
+
 namespace {
+
+const TSaveFileCalls &Sys() { return SaveFileCalls(); }
 
 // The absolute path in the long form: "\\?\C:\..." or "\\?\UNC\server\...".
 std::wstring LongPath(const QString &Path)
@@ -70,7 +79,7 @@ HANDLE Open(const QString &Path, DWORD Access, DWORD Share, DWORD Disposition, D
     HANDLE h = INVALID_HANDLE_VALUE;
     const std::wstring path = LongPath(Path);
     RetryWhileHeld([&] {
-        h = CreateFileW(path.c_str(), Access, Share, Security, Disposition, Flags, nullptr);
+        h = Sys().CreateFileW(path.c_str(), Access, Share, Security, Disposition, Flags, nullptr);
         // A file that may not be written is not held: no waiting for it.
         return h != INVALID_HANDLE_VALUE || GetLastError() == ERROR_ACCESS_DENIED;
     });
@@ -152,7 +161,7 @@ bool TSysFile::WriteFromStart(const QByteArray &Bytes, qint64 &Written)
     while (Written < Bytes.size()) {
         DWORD n = 0;
         const DWORD chunk = DWORD(std::min<qint64>(Bytes.size() - Written, 1 << 20));
-        if (!WriteFile(AsHandle(FHandle), Bytes.constData() + Written, chunk, &n, nullptr))
+        if (!Sys().WriteFile(AsHandle(FHandle), Bytes.constData() + Written, chunk, &n, nullptr))
             return Failed();
         if (n == 0) {
             SetLastError(ERROR_WRITE_FAULT);
@@ -165,7 +174,7 @@ bool TSysFile::WriteFromStart(const QByteArray &Bytes, qint64 &Written)
 
 bool TSysFile::Truncate(qint64 Size)
 {
-    return (Seek(AsHandle(FHandle), Size) && SetEndOfFile(AsHandle(FHandle))) || Failed();
+    return (Seek(AsHandle(FHandle), Size) && Sys().SetEndOfFile(AsHandle(FHandle))) || Failed();
 }
 
 qint64 TSysFile::Size()
@@ -182,16 +191,16 @@ bool TSysFile::Reserve(qint64 Size)
         return true;
     FILE_ALLOCATION_INFO info;
     info.AllocationSize.QuadPart = Size;
-    if (SetFileInformationByHandle(AsHandle(FHandle), FileAllocationInfo, &info, sizeof info))
+    if (Sys().SetFileInformationByHandle(AsHandle(FHandle), FileAllocationInfo, &info, sizeof info))
         return true;
     const DWORD error = GetLastError();
     return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION
            || error == ERROR_CALL_NOT_IMPLEMENTED || Failed();
 }
 
-bool TSysFile::Sync() { return FlushFileBuffers(AsHandle(FHandle)) || Failed(); }
+bool TSysFile::Sync() { return Sys().FlushFileBuffers(AsHandle(FHandle)) || Failed(); }
 
-bool RemoveFile(const QString &Path) { return DeleteFileW(LongPath(Path).c_str()); }
+bool RemoveFile(const QString &Path) { return Sys().DeleteFileW(LongPath(Path).c_str()); }
 
 bool NameTaken(const QString &Path)
 {
@@ -203,12 +212,12 @@ bool NameTaken(const QString &Path)
 // file system or a user that cannot do that has nothing more to do.
 std::optional<TSysError> SyncFolder(const QString &Folder)
 {
-    const HANDLE h = CreateFileW(LongPath(Folder).c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE h = Sys().CreateFileW(LongPath(Folder).c_str(), GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    const bool done = FlushFileBuffers(h);
+    const bool done = Sys().FlushFileBuffers(h);
     const DWORD error = GetLastError();
     CloseHandle(h);
     if (done || error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER
@@ -223,7 +232,7 @@ namespace {
 // to the link's folder or absolute); nothing when Path is no such link.
 std::optional<QString> LinkTarget(const QString &Path)
 {
-    const HANDLE h = CreateFileW(LongPath(Path).c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE h = Sys().CreateFileW(LongPath(Path).c_str(), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -290,7 +299,7 @@ public:
     {
         Close();
         if (!FPath.isEmpty())
-            DeleteFileW(LongPath(FPath).c_str());
+            Sys().DeleteFileW(LongPath(FPath).c_str());
     }
     bool Create(const QString &Folder)
     {
@@ -300,7 +309,7 @@ public:
             for (int i = 0; i < 6; ++i)
                 name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))]);
             name += QStringLiteral(".tmp");
-            FHandle = CreateFileW(LongPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FHandle = Sys().CreateFileW(LongPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN, nullptr);
             if (FHandle != INVALID_HANDLE_VALUE) {
                 FPath = name;
@@ -334,12 +343,12 @@ bool PutInPlace(const QString &Temp, const QString &Target, bool Exists)
     const std::wstring from = LongPath(Temp);
     const std::wstring to = LongPath(Target);
     if (!Exists)
-        return RetryWhileHeld([&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH); });
+        return RetryWhileHeld([&] { return Sys().MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH); });
     // Waits first for a program that holds the file to let go, so that the
     // replace call is not made to fail half-way (some leave files of their
     // own behind then); if none does, the replace call says why.
     RetryWhileHeld([&] {
-        const HANDLE h = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        const HANDLE h = Sys().CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
@@ -347,14 +356,14 @@ bool PutInPlace(const QString &Temp, const QString &Target, bool Exists)
         return true;
     });
     return RetryWhileHeld([&] {
-        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+        if (Sys().ReplaceFileW(to.c_str(), from.c_str(), nullptr,
                          REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
             return true;
         // The old file is gone and the new one kept its name: it only has
         // to be moved in.
         if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT
             && GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+            return Sys().MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
         return false;
     });
 }
@@ -381,7 +390,7 @@ void SaveOnSystem(const QString &FileName, const QByteArray &Data, const TSaveEr
         // Its links, and whether the user may write it: its read-only mark,
         // then its access list, by opening it for writing (a file held by
         // another program may be written once that one lets go).
-        const HANDLE h = CreateFileW(longPath.c_str(), GENERIC_WRITE,
+        const HANDLE h = Sys().CreateFileW(longPath.c_str(), GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         access = TSysError::Last();
@@ -421,7 +430,7 @@ void SaveOnSystem(const QString &FileName, const QByteArray &Data, const TSaveEr
     for (qint64 written = 0; written < Data.size();) {
         DWORD n = 0;
         const DWORD chunk = DWORD(std::min<qint64>(Data.size() - written, 1 << 20));
-        if (!WriteFile(temp.Handle(), Data.constData() + written, chunk, &n, nullptr))
+        if (!Sys().WriteFile(temp.Handle(), Data.constData() + written, chunk, &n, nullptr))
             throw writeFailure();
         if (n == 0) {
             SetLastError(ERROR_WRITE_FAULT);
@@ -431,7 +440,7 @@ void SaveOnSystem(const QString &FileName, const QByteArray &Data, const TSaveEr
     }
     // The sync before the move makes sure the name never points at
     // clusters that a power cut would lose.
-    if (!FlushFileBuffers(temp.Handle()))
+    if (!Sys().FlushFileBuffers(temp.Handle()))
         throw writeFailure();
     temp.Close();
     if (!PutInPlace(temp.Path(), path, facts.Kind == TTargetKind::Regular))
