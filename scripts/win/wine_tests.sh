@@ -16,8 +16,9 @@
 #      editor, the preview and the About box in build/win64/test/shots;
 #   5. qirtool.exe recover against the Linux qirtool on firmwares built here;
 #   6. the programs as Windows runs them: qirtool's text on a console, its
-#      help by "/?", its drawing helper ended with it, and the registry after
-#      the editor's file dialogs as it was before.
+#      help by "/?", its drawing helper ended with it, its saves to the
+#      system's device names, and the registry after the editor's file
+#      dialogs as it was before.
 # Every wine call has a time limit; the Wine server is ended between phases.
 #   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
 #   (QIR_WINE_PHASES="installer upgrade pages qt apptests qirtool editor shots recover programs": the phases to run;
@@ -858,6 +859,33 @@ else
 fi
 wait "$drawer" 2>/dev/null || true
 endwine
+
+# Windows' device names are the devices, never files: "-o NUL" is written
+# through to it, as cmd writes; a device name that does not open is
+# refused with the system's reason. No file of such a name is ever made
+# (one Explorer could not delete).
+devices=$pw/devices
+rm -rf "$devices" && mkdir -p "$devices/out"
+for name in NUL nul.h CON aux.qir; do
+  set +e
+  (cd "$devices/out" && wine_run 60 "$stage/qirtool.exe" gen "$(winpath "$sample")" -o "$name" \
+    >"$devices/$name.stdout" 2>"$devices/$name.err")
+  rc=$?
+  set -e
+  if [ "$name" = NUL ] && [ $rc != 0 ]; then
+    fail "qirtool gen -o NUL ended with $rc: $(head -c 300 "$devices/$name.err")"
+  elif [ $rc != 0 ] && { [ $rc != 2 ] || ! grep -q '^qirtool: ' "$devices/$name.err"; }; then
+    fail "qirtool gen -o $name ended with $rc and no message of its own: $(head -c 300 "$devices/$name.err")"
+  else
+    echo "  -o $name: exit $rc $(head -c 200 "$devices/$name.err" | tr -d '\r')"
+  fi
+done
+endwine
+if [ -z "$(ls -A "$devices/out")" ]; then
+  pass "Windows' device names written through or refused, never made files"
+else
+  fail "files made for device names: $(ls -A "$devices/out" | tr '\n' ' ')"
+fi
 
 # The registry: the editor's file dialogs (Open cancelled, Save As and
 # Open accepted) leave it as it was. Qt's file dialog would keep its state

@@ -54,6 +54,19 @@ inline const QString SaveFolderNotSynced = QStringLiteral(
     "Файл %s сохранен, но система не подтвердила, что запись о нем в папке попала на диск (%s)");
 inline const QString SaveLinkLoop =
     QStringLiteral("Файл %s не сохранен: символические ссылки на него образуют петлю (%s)");
+// A FIFO (or a pipe behind the name) whose reader stopped taking the bytes:
+// the editor does not wait for it.
+inline const QString SaveReaderStalled =
+    QStringLiteral("Файл %s не сохранен: программа, которая его читает, перестала принимать данные");
+// A file put in place, whose old version, moved aside, could not be
+// removed: the file and where the old version is.
+inline const QString SaveOldLeft =
+    QStringLiteral("Файл %s сохранен, но его прежнюю версию удалить не удалось: она осталась в файле %s");
+// A new file that could not take the old one's place, where neither the
+// old file nor the new one kept the name: the file, the system's reason,
+// and where the new content is.
+inline const QString SaveNewKeptAside = QStringLiteral(
+    "Ошибка записи файла %s (%s). Файл не удалось поставить на место; новое содержимое сохранено в файле %s");
 // What a node that is not a regular file is.
 inline const QString NodeBlockDevice = QStringLiteral("блочное устройство");
 inline const QString NodeCharDevice = QStringLiteral("символьное устройство");
