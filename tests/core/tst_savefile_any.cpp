@@ -271,12 +271,26 @@ private slots:
     }
 
     // Another file of the same size and time in the saved one's place is
-    // told from it: the identity of the file, not its time alone.
+    // told from it: the identity of the file, not its time alone; also past
+    // 260 characters, where Windows takes only the long form of a path.
+    void changedFileIdentity_data()
+    {
+        QTest::addColumn<int>("depth"); // folders of 80 characters
+        QTest::newRow("short path") << 0;
+        QTest::newRow("deep path") << 4;
+    }
     void changedFileIdentity()
     {
+        QFETCH(int, depth);
         QTemporaryDir dir;
-        const QString name = dir.filePath("a.qir");
-        const QString other = dir.filePath("b.qir");
+        QString folder = dir.path();
+        for (int i = 0; i < depth; ++i) {
+            folder += u'/' + QString(80, QChar(u'a' + i));
+            QVERIFY(QDir().mkpath(folder));
+        }
+        const QString name = folder + QStringLiteral("/a.qir");
+        const QString other = folder + QStringLiteral("/b.qir");
+        QVERIFY(name.size() > 300 || depth == 0);
         QVERIFY(WriteBytes(name, "same"));
         QVERIFY(WriteBytes(other, "SAME"));
         QFile a(name), b(other);

@@ -190,6 +190,18 @@ bool SetSecurityText(const QString &Path, const QString &Sddl)
     return ok;
 }
 
+// Makes an empty file with the access list given in the system's text form.
+bool CreateWithSecurity(const QString &Path, const QString &Sddl)
+{
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(Native(Sddl).c_str(), SDDL_REVISION_1, &sd, nullptr))
+        return false;
+    SECURITY_ATTRIBUTES security{sizeof security, sd, FALSE};
+    const HANDLE h = CreateFileW(Native(Path).c_str(), GENERIC_WRITE, 0, &security, CREATE_NEW, 0, nullptr);
+    LocalFree(sd);
+    return h != INVALID_HANDLE_VALUE && CloseHandle(h);
+}
+
 // This user's security identifier as text ("S-1-5-21-...").
 QString UserSid()
 {
@@ -372,7 +384,8 @@ private slots:
     // The copy kept after a failed rewrite is readable by whom the file is
     // and no one else: it has the file's access list, protected, so that
     // the folder's inheritable entries (everyone may read) are not merged
-    // into it.
+    // into it. (Wine keeps no access list of its own: it makes one of the
+    // file's mode, which the list a file is made with sets.)
     void copyKeepsAccessList()
     {
         QTemporaryDir dir;
@@ -381,9 +394,9 @@ private slots:
         QVERIFY(SetSecurityText(dir.path(), QStringLiteral("D:(A;OICI;FA;;;%1)(A;OICI;FR;;;WD)").arg(sid)));
         const QString name = dir.filePath("a.qir");
         const QByteArray old(50000, 'o');
+        QVERIFY(CreateWithSecurity(name, QStringLiteral("D:P(A;;FA;;;%1)").arg(sid)));
         QVERIFY(WriteBytes(name, old));
         QVERIFY(CreateHardLinkW(Native(dir.filePath("b.qir")).c_str(), Native(name).c_str(), nullptr));
-        QVERIFY(SetSecurityText(name, QStringLiteral("D:P(A;;FA;;;%1)").arg(sid)));
         const QString fileAcl = SecurityText(name, DACL_SECURITY_INFORMATION);
         QVERIFY2(!fileAcl.contains(u"WD"), qPrintable(fileAcl));
         TScript script;
