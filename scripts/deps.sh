@@ -14,6 +14,8 @@ test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils im
            poppler-utils libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
            dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev chromium strace appstream xdotool)
+# setfacl and getfacl: the save tests give files and folders ACLs.
+test_pkgs+=(acl)
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
               wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick qt6-base-dev-tools dpkg-dev patch
               advancecomp gcc-avr binutils-avr avr-libc)

@@ -161,12 +161,9 @@ bool TDocController::FileDoSave()
 
 bool TDocController::SaveDocument(const QString &AFileName)
 {
-    try {
-        FDoc.Save(AFileName);
-    } catch (const ESavedWithWarning &e) {
-        // Saved: the document is, and the user learns what was not confirmed.
-        FDialogs.Warning(FOwner, e.message());
-    }
+    // Saved: the user learns what was not made sure of.
+    if (const TSaveResult saved = FDoc.Save(AFileName); !saved.Warning.isEmpty())
+        FDialogs.Warning(FOwner, saved.Warning);
     return true;
 }
 
@@ -194,8 +191,12 @@ void TDocController::FileDoSaveHeader(const QString &Text)
     request.Directory =
         FDoc.FileName().isEmpty() ? UntitledDialogFolder() : QFileInfo(FDoc.FileName()).absolutePath();
     request.FileName = Str::HeaderDefaultName;
-    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
-        SaveBytesToFile(*name, SourceTextBytes(Text), RunTimeSaveErrorTexts());
+    const std::optional<QString> name = FDialogs.FileName(FOwner, request);
+    if (!name)
+        return;
+    if (const TSaveResult saved = SaveBytesToFile(*name, SourceTextBytes(Text), RunTimeSaveErrorTexts());
+        !saved.Warning.isEmpty())
+        FDialogs.Warning(FOwner, saved.Warning);
 }
 
 void TDocController::FileDoOpenFile(const QString &AFileName)

@@ -114,7 +114,8 @@ void TfrmPreview::pmSaveAsClick()
     const std::optional<QString> chosen = FDialogs.FileName(this, request);
     if (!chosen)
         return;
-    SavePictureAs(FPicture, *chosen);
+    if (const TSaveResult saved = SavePictureAs(FPicture, *chosen); !saved.Warning.isEmpty())
+        FDialogs.Warning(this, saved.Warning);
 }
 
 void TfrmPreview::pmPrintClick()
@@ -149,10 +150,14 @@ void TfrmPreview::PrintPages(QPrinter &Printer)
     const QPageRanges ranges = preview ? QPageRanges() : Printer.pageRanges();
     const bool toPdfFile = !preview && Printer.outputFormat() == QPrinter::PdfFormat
                            && !Printer.outputFileName().isEmpty();
-    if (toPdfFile)
-        SaveDiagramPages(FPicture, shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
-    else
+    if (!toPdfFile) {
         PaintDiagramPages(Printer, FPicture, shape, title, ranges);
+        return;
+    }
+    const TSaveResult saved =
+        SaveDiagramPages(FPicture, shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
+    if (!saved.Warning.isEmpty())
+        FDialogs.Warning(this, saved.Warning);
 }
 
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)

@@ -2,7 +2,11 @@
 #pragma once
 // The save helper's Windows body, as far as its tests reach into it.
 
+#include <QString>
+
 #include <windows.h>
+
+#include <optional>
 
 // The calls through which the save helper changes files, by their entry
 // points. Each is the system's own. A test program puts failing ones in
@@ -20,3 +24,8 @@ struct TSaveFileCalls {
     decltype(&::DeleteFileW) DeleteFileW = &::DeleteFileW;
 };
 TSaveFileCalls &SaveFileCalls();
+
+// The target a symbolic link's reparse data names, as it stands in the
+// link; nothing when the data is no symbolic link's, or its names do not
+// lie within the data and within the Size bytes the system gave.
+std::optional<QString> SymlinkTargetOf(const char *Data, size_t Size);

@@ -3,12 +3,13 @@
 // qirtool: the subcommand table, argument parsing and the shared helpers.
 // A subcommand is one Run* function and one row in the table (Tool.cpp).
 
+#include "SaveFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 
 class TProgList;
 
@@ -21,6 +22,7 @@ struct TToolArgs {
     QString Output;    // -o FILE; empty means standard output
     QStringList Switches; // the command's on/off options that were given
     QString Value;        // the value of the command's value option; empty when not given
+    QByteArray Program;   // argv[0] as the program was started, for the application object draw makes
     bool Has(QStringView Switch) const { return Switches.contains(Switch); }
 };
 
@@ -35,12 +37,9 @@ struct TToolCommand {
     QStringView ValueOption = {};             // an option that takes a value ("--at ADDRESS"); empty: none
 };
 
-// argv[0] as the program was started, for the application object that
-// draw makes.
-extern char *ToolProgramName;
-
-// The whole command line without the program name; returns the exit code.
-int RunTool(const QStringList &Arguments);
+// The whole command line without the program name, and argv[0]; returns
+// the exit code.
+int RunTool(const QStringList &Arguments, const QByteArray &Program);
 
 // Subcommands. Each raises EQirError for a file that cannot be opened,
 // created or written, and returns ExitRejected after the reader's message.
@@ -76,6 +75,8 @@ enum class TOutputText {
 // empty, to standard output in one write (on a console, as the characters
 // of Text).
 void WriteOutput(const QByteArray &Data, const QString &Output, TOutputText Text = TOutputText::None);
-// Runs Save, a save to a named file; one that is done but whose folder the
-// system could not confirm on disk is told, and is no failure.
-void SaveOutput(const std::function<void()> &Save);
+// A save to a named file that is done but has something to tell (its
+// folder not confirmed on disk): told, and no failure. Every save of the
+// tool waits on a FIFO for as long as its reader takes, as cat does.
+void TellSaved(const TSaveResult &Saved);
+constexpr TSaveWait ToolSaveWait = TSaveWait::WhileReaderLives;

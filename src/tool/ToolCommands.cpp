@@ -34,7 +34,7 @@ int RunNew(const TToolArgs &Args)
         return ExitError;
     TProgList list;
     list.NewDocument(QDate::currentDate());
-    SaveOutput([&] { list.SaveToFile(out); });
+    TellSaved(list.SaveToFile(out, ToolSaveWait));
     return ExitOk;
 }
 

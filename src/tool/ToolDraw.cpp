@@ -54,12 +54,11 @@ int RunDraw(const TToolArgs &Args)
     // A file gets the format of its extension; standard output the metafile.
     // With --pages (checked: a .pdf file) the document the preview prints.
     if (Args.Has(u"--pages"))
-        SaveOutput([&] {
-            SaveDiagramPages(list.Picture(), DiagramShapeOf(list), DiagramPagesTitle(list.FileName()), Args.Output);
-        });
+        TellSaved(SaveDiagramPages(list.Picture(), DiagramShapeOf(list), DiagramPagesTitle(list.FileName()),
+                                   Args.Output, DefaultDiagramPageLayout(), {}, ToolSaveWait));
     else if (Args.Output.isEmpty())
         WriteOutput(list.Picture().Bytes(), Args.Output);
     else
-        SaveOutput([&] { SavePictureAs(list.Picture(), Args.Output); });
+        TellSaved(SavePictureAs(list.Picture(), Args.Output, ToolSaveWait));
     return ExitOk;
 }

@@ -5,7 +5,7 @@
 // helper calls them by, as the preloaded library does on Linux); a
 // hard-linked file that another program holds; the copy kept after a
 // failed rewrite, which has the file's access list and none of its
-// folder's. Every failure leaves a whole copy under the file's name or
+// folder's; the reader of a symbolic link's data. Every failure leaves a whole copy under the file's name or
 // under the name the message gives.
 
 #include "Errors.h"
@@ -17,6 +17,7 @@
 #include "TestHelpers.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -221,6 +222,26 @@ QString UserSid()
     return sid;
 }
 
+// A symbolic link's reparse data as the system gives it: the names at the
+// offsets and lengths given (in bytes), DataLength as given or as it
+// should be (-1), cut to Size bytes (-1: all).
+QByteArray LinkData(const QString &Substitute, const QString &Print, int DataLength = -1, int Size = -1,
+                    quint32 Tag = IO_REPARSE_TAG_SYMLINK, int PrintOffset = -1)
+{
+    const QByteArray names = QByteArray(reinterpret_cast<const char *>(Substitute.utf16()), Substitute.size() * 2)
+                             + QByteArray(reinterpret_cast<const char *>(Print.utf16()), Print.size() * 2);
+    QByteArray data(20, 0);
+    const auto put16 = [&](int At, int Value) { qToLittleEndian<quint16>(quint16(Value), data.data() + At); };
+    qToLittleEndian<quint32>(Tag, data.data());
+    put16(4, DataLength >= 0 ? DataLength : 12 + int(names.size()));
+    put16(8, 0);
+    put16(10, int(Substitute.size() * 2));
+    put16(12, PrintOffset >= 0 ? PrintOffset : int(Substitute.size() * 2));
+    put16(14, int(Print.size() * 2));
+    data += names;
+    return Size >= 0 ? data.left(Size) : data;
+}
+
 enum class TAfter {
     Saved,   // the file holds the new bytes
     Kept,    // the file holds the old bytes; the message is the write error
@@ -354,6 +375,34 @@ private slots:
             QCOMPARE(FileBytes(dir.filePath("b.qir")), FileBytes(name));
         entries.sort();
         QCOMPARE(Entries(dir.path()), entries);
+    }
+
+    // A symbolic link's target is read from the reparse data only where
+    // its names lie within the data and within the bytes the system gave;
+    // anything else is no link (and the name is saved as itself).
+    void reparseData_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("target"); // empty: no link
+        const QString abs = QStringLiteral("\\??\\C:\\real\\x.h");
+        QTest::newRow("print name") << LinkData(abs, "..\\real\\x.h") << "../real/x.h";
+        QTest::newRow("no print name: the substitute") << LinkData(abs, "") << "C:/real/x.h";
+        QTest::newRow("names past the data's length") << LinkData(abs, "x.h", 12 + 4) << QString();
+        QTest::newRow("data longer than the bytes given") << LinkData(abs, "x.h", -1, 40) << QString();
+        QTest::newRow("print name's offset past the names") << LinkData(abs, "x.h", -1, -1, IO_REPARSE_TAG_SYMLINK, 4000)
+                                                            << QString();
+        QTest::newRow("odd offset") << LinkData(abs, "x.h", -1, -1, IO_REPARSE_TAG_SYMLINK, 1) << QString();
+        QTest::newRow("shorter than its header") << LinkData(abs, "x.h").left(19) << QString();
+        QTest::newRow("a mount point's tag") << LinkData(abs, "x.h", -1, -1, IO_REPARSE_TAG_MOUNT_POINT) << QString();
+        QTest::newRow("no names at all") << LinkData("", "") << QString();
+    }
+    void reparseData()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, target);
+        const std::optional<QString> read = SymlinkTargetOf(data.constData(), size_t(data.size()));
+        QCOMPARE(read.value_or(QString()), target);
+        QCOMPARE(read.has_value(), !target.isEmpty());
     }
 
     // A hard-linked file that another program holds, letting others read
