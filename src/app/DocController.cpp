@@ -219,21 +219,29 @@ void TDocController::FileDoRecover(const QString &AFileName)
     if (RefuseNotRegular(AFileName))
         return;
     const TFirmwareSearch search = SearchFirmwareFile(AFileName);
+    FileDoRecoverFound(search, Format(Str::FirmwareChooseText, {ShownPath(AFileName)}), FirmwareRefusal(search, AFileName),
+                       [&](const TFirmwareCandidate &C) { return RecoveredSet(C, AFileName, QDate::currentDate()); });
+}
+
+void TDocController::FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText,
+                                        const QString &Refusal,
+                                        const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf)
+{
+    emit CommitEdits();
     int chosen = 0;
-    if (search.Result == TFirmwareFound::Ambiguous) {
+    if (Search.Result == TFirmwareFound::Ambiguous) {
         QStringList items;
-        for (const TFirmwareCandidate &c : search.Candidates)
+        for (const TFirmwareCandidate &c : Search.Candidates)
             items << CandidateText(c);
-        const std::optional<int> pick =
-            FDialogs.ChooseItem(FOwner, Format(Str::FirmwareChooseText, {ShownPath(AFileName)}), items);
+        const std::optional<int> pick = FDialogs.ChooseItem(FOwner, ChooseText, items);
         if (!pick || *pick < 0 || *pick >= int(items.size()))
             return;
         chosen = *pick;
-    } else if (search.Result != TFirmwareFound::Set) {
-        FDialogs.Warning(FOwner, FirmwareRefusal(search, AFileName));
+    } else if (Search.Result != TFirmwareFound::Set) {
+        FDialogs.Warning(FOwner, Refusal);
         return;
     }
-    FDoc.Recover(RecoveredSet(search.Candidates[size_t(chosen)], AFileName, QDate::currentDate()));
+    FDoc.Recover(SetOf(Search.Candidates[size_t(chosen)]));
     RememberFile();
 }
 

@@ -14,12 +14,16 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class QMimeData;
 class QWidget;
 class TDialogs;
 class TProgDocument;
+struct TFirmwareCandidate;
+struct TFirmwareSearch;
+struct TImportedSet;
 
 class TDocController : public QObject {
     Q_OBJECT
@@ -50,9 +54,18 @@ public:
     // same way; among equal candidates the user chooses, and a file that
     // holds no set is refused with its reason and changes nothing.
     void FileDoRecover(const QString &AFileName);
+    // The set a search of a firmware or a board's flash found, opened in
+    // the same way: the one candidate, or the user's choice among equals
+    // (asked with ChooseText); a search without a set is refused with
+    // Refusal and changes nothing. SetOf makes the document's set.
+    void FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText, const QString &Refusal,
+                            const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf);
     // The file named on the command line (the first argument that is not
     // an option; "--" ends the options), opened as FileDoOpenFile does.
     void OpenAtStart(const QStringList &Arguments);
+
+    // Where the commands ask their questions.
+    TDialogs &Dialogs() const { return FDialogs; }
 
     // The one local file of a drag that the editor can open: a .qir file, a
     // header, a firmware, or any file that starts with the signature; empty otherwise.

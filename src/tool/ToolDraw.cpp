@@ -62,3 +62,10 @@ int RunDraw(const TToolArgs &Args)
         TellSaved(SavePictureAs(list.Picture(), Args.Output, ToolSaveWait));
     return ExitOk;
 }
+
+// The drawing helper is started for draw only: it reads no board, and a
+// recover --port that reached it is refused as an error.
+int RunRecoverBoard(const TToolArgs &, std::optional<quint64>)
+{
+    return ExitError;
+}
