@@ -40,6 +40,22 @@ TToolRun RunTool(const QStringList &Args, const QProcessEnvironment &Env)
     return r;
 }
 
+// The preloaded disk that fails in Dir at the Op given, once After bytes
+// went through (a write's) or at once; Once: only the first time.
+// NoCreate: Dir takes no new file.
+void FailDisk(QProcessEnvironment &Env, const QString &Dir, const QString &Op, qsizetype After, bool Once,
+              bool NoCreate)
+{
+    Env.insert("LD_PRELOAD", QStringLiteral(FAILING_DISK_PATH));
+    const QString asan = Env.value("ASAN_OPTIONS");
+    Env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + u':') + "verify_asan_link_order=0");
+    Env.insert("QIR_FAIL_DIR", Dir);
+    Env.insert("QIR_FAIL_OP", Op);
+    Env.insert("QIR_FAIL_AFTER", QString::number(After));
+    Env.insert("QIR_FAIL_ONCE", Once ? "1" : "0");
+    Env.insert("QIR_FAIL_NOCREATE", NoCreate ? "1" : "0");
+}
+
 // The command that writes Output for each kind of file.
 QStringList Command(const QString &Kind, const QString &Input, const QString &Output)
 {
@@ -153,14 +169,7 @@ private slots:
         if (op == u"write" && TOld(old) != TOld::None)
             QVERIFY2(oldBytes.size() >= allowed, "the old file is shorter than what may be written");
 
-        env.insert("LD_PRELOAD", QStringLiteral(FAILING_DISK_PATH));
-        const QString asan = env.value("ASAN_OPTIONS");
-        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + u':') + "verify_asan_link_order=0");
-        env.insert("QIR_FAIL_DIR", top.filePath("out"));
-        env.insert("QIR_FAIL_OP", op);
-        env.insert("QIR_FAIL_AFTER", QString::number(allowed));
-        env.insert("QIR_FAIL_ONCE", once ? "1" : "0");
-        env.insert("QIR_FAIL_NOCREATE", noCreate ? "1" : "0");
+        FailDisk(env, top.filePath("out"), op, allowed, once, noCreate);
         if (TAfter(after) == TAfter::NoCopy) // no documents or home folder, and the file's own takes no file
             env.insert("HOME", top.filePath("out/nowhere"));
         const TToolRun r = RunTool(Command(kind, input, name), env);
@@ -258,14 +267,7 @@ private slots:
         const QByteArray fileAcl = aclOf(name);
         QVERIFY2(fileAcl.contains("group::---") && fileAcl.contains("user:daemon:rw-"), fileAcl.constData());
 
-        env.insert("LD_PRELOAD", QStringLiteral(FAILING_DISK_PATH));
-        const QString asan = env.value("ASAN_OPTIONS");
-        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + u':') + "verify_asan_link_order=0");
-        env.insert("QIR_FAIL_DIR", top.filePath("out"));
-        env.insert("QIR_FAIL_OP", "write");
-        env.insert("QIR_FAIL_AFTER", "1000");
-        env.insert("QIR_FAIL_ONCE", "0");
-        env.insert("QIR_FAIL_NOCREATE", "1");
+        FailDisk(env, top.filePath("out"), "write", 1000, false, true);
         QStringList args{"gen", input, "-o", name};
         QString program = QStringLiteral(QIRTOOL_PATH);
         if (asNobody) {
