@@ -5,6 +5,8 @@
 
 #include "Errors.h"
 #include "FirmwareFinder.h"
+#include "FirmwareMessages.h"
+#include "FirmwareSet.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "Progs.h"
@@ -76,10 +78,9 @@ int RunImport(const TToolArgs &Args)
 
 int RunRecover(const TToolArgs &Args)
 {
-    std::optional<quint64> at;
+    TFirmwareOptions options;
     if (!Args.Value.isEmpty()) {
-        at = ParseAddress(Args.Value);
-        if (!at) {
+        if (!ParseAt(Args.Value, options)) {
             PrintMessage(Format(Str::ToolBadAddress, {Args.Value}));
             PrintMessage(Str::ToolSeeHelp);
             return ExitError;
@@ -88,7 +89,7 @@ int RunRecover(const TToolArgs &Args)
     if (!Args.Output.isEmpty() && RefuseExisting(Args.Output))
         return ExitError;
     const QString &in = Args.Files[0];
-    const TFirmwareSearch search = SearchFirmwareFile(in, at);
+    const TFirmwareSearch search = SearchFirmwareFile(in, options);
     if (search.Result != TFirmwareFound::Set) {
         PrintMessage(FirmwareRefusal(search, in));
         if (search.Result == TFirmwareFound::Unreadable)
