@@ -17,6 +17,10 @@ test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils im
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
               wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick qt6-base-dev-tools dpkg-dev patch
               advancecomp gcc-avr binutils-avr avr-libc)
+# The Arduino core the firmware tests build owners' sketches on (also for
+# the Windows build's qirtool.exe recover checks).
+test_pkgs+=(arduino-core-avr)
+windows_pkgs+=(arduino-core-avr)
 
 pkgs=("${run_pkgs[@]}")
 case "${1:-run}" in

@@ -31,10 +31,15 @@ bool HasSuffix(const QString &FileName, const QStringList &Suffixes)
 
 bool IsText(const QByteArray &Head)
 {
-    return std::all_of(Head.begin(), Head.end(), [](char c) {
+    // Mostly ASCII, too: erased flash (0xFF throughout) is no letters.
+    qsizetype ascii = 0;
+    for (const char c : Head) {
         const uchar b = uchar(c);
-        return b >= 0x20 ? b != 0x7F : (b == '\n' || b == '\r' || b == '\t' || b == '\f');
-    });
+        if (b < 0x20 ? (b != '\n' && b != '\r' && b != '\t' && b != '\f') : b == 0x7F)
+            return false;
+        ascii += b < 0x80;
+    }
+    return ascii * 2 >= Head.size();
 }
 
 TFileKind FileKindOf(const QByteArray &Head, const QString &FileName)

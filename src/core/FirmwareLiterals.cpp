@@ -26,16 +26,20 @@ void GatherLiterals(const TFlashImage &Image, TFirmwareFacts &Facts)
     const int width = Image.ElfWordBits == 64 ? 8 : 4;
     const quint64 base = Image.Form == TFirmwareForm::Elf ? 0 : Esp8266Flash;
     const quint64 low = Image.Segments.front().Address + base, high = Image.Segments.back().End() + base;
-    const quint64 alignment = quint64(Facts.Alignment);
+    const quint64 misaligned = quint64(Facts.Alignment) - 1;
+    const auto word = [&](const uchar *At) -> quint64 {
+        if (width == 8)
+            return Image.BigEndian ? qFromBigEndian<quint64>(At) : qFromLittleEndian<quint64>(At);
+        return Image.BigEndian ? qFromBigEndian<quint32>(At) : qFromLittleEndian<quint32>(At);
+    };
     for (const TFlashSegment &s : Image.Segments) {
         const uchar *data = reinterpret_cast<const uchar *>(s.Bytes.constData());
         const quint64 size = quint64(s.Bytes.size());
         for (quint64 at = AlignUp(s.Address, width) - s.Address; at + quint64(width) <= size; at += quint64(width)) {
             if ((at & 0xFFFFF) == 0)
                 Facts.CheckCancel();
-            const quint64 v = width == 8 ? (Image.BigEndian ? qFromBigEndian<quint64>(data + at) : qFromLittleEndian<quint64>(data + at))
-                                         : (Image.BigEndian ? qFromBigEndian<quint32>(data + at) : qFromLittleEndian<quint32>(data + at));
-            if (v < low || v >= high || (v - base) % alignment != 0)
+            const quint64 v = word(data + at);
+            if (v < low || v >= high || ((v - base) & misaligned) != 0)
                 continue;
             if (Image.SegmentAt(v - base))
                 Facts.AddReference(v - base, ReachIndexed);

@@ -473,6 +473,7 @@ private slots:
         QTest::newRow("bytes named .bin") << binary << "fw.BIN" << int(TFileKind::RawImage);
         QTest::newRow("bytes named .hex") << binary << "fw.hex" << int(TFileKind::RawImage);
         QTest::newRow("bytes named .qir") << binary << "set.qir" << int(TFileKind::Unknown);
+        QTest::newRow("erased flash named .txt") << QByteArray(70000, '\xFF') << "dump.txt" << int(TFileKind::Unknown);
         QTest::newRow("empty, named .h") << QByteArray() << "qir_prog.h" << int(TFileKind::Header);
         QTest::newRow("empty, named .elf") << QByteArray() << "fw.elf" << int(TFileKind::RawImage);
     }

@@ -229,6 +229,14 @@ private slots:
             forms.push_back({QStringLiteral("dump over an older firmware"), QStringLiteral("over.bin")});
         }
 
+        // QIR_FIRMWARE_OUT gets a copy of every form, for qirtool.exe under
+        // Wine (scripts/win/wine_tests.sh) to give the same answers.
+        if (const QString out = qEnvironmentVariable("QIR_FIRMWARE_OUT"); !out.isEmpty()) {
+            const QString slug = QString::fromLatin1(QTest::currentDataTag()).toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            for (const TForm &form : forms)
+                QVERIFY(QFile::copy(dir + u'/' + form.File, out + u'/' + slug + u'.' + form.File));
+        }
+
         QStringList row{QString::fromLatin1(QTest::currentDataTag())};
         QString stripped;
         for (const TForm &form : forms) {
