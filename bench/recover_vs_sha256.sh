@@ -29,12 +29,13 @@ perl -e '
 ' "$dir/set32.bin"
 "$tool" recover "$dir/set32.bin" >/dev/null || { echo "set32.bin: the set did not come back" >&2; exit 1; }
 
-# The best of five runs, in seconds.
+# The best of five runs, in seconds of CPU time (user and system): other
+# work on a shared machine stretches the wall time of either.
 best() {
   local best=999 t
   for _ in 1 2 3 4 5; do
-    t=$( { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1 || true; } 2>&1 )
-    best=$(echo "$t $best" | awk '{print ($1 < $2) ? $1 : $2}')
+    t=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null 2>&1 || true; } 2>&1 )
+    best=$(echo "$t $best" | awk '{ t = $1 + $2; print (t < $3) ? t : $3 }')
   done
   echo "$best"
 }

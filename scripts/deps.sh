@@ -10,17 +10,19 @@ set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
           libuemf-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n)
+# Reading boards through a serial port.
+run_pkgs+=(qt6-serialport-dev)
 test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils imagemagick emf2svg librsvg2-bin
            poppler-utils libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
            dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev chromium strace appstream xdotool)
+# Boards simulated with Debian's bootloaders, and the reader they are timed against.
+test_pkgs+=(libsimavr-dev pkgconf arduino-core-avr avrdude)
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
               wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick qt6-base-dev-tools dpkg-dev patch
               advancecomp gcc-avr binutils-avr avr-libc)
-# The Arduino core the firmware tests build owners' sketches on (also for
-# the Windows build's qirtool.exe recover checks).
-test_pkgs+=(arduino-core-avr)
-windows_pkgs+=(arduino-core-avr)
+# The simulated board that the Windows qirtool reads through a COM port.
+windows_pkgs+=(libsimavr-dev pkgconf arduino-core-avr)
 
 pkgs=("${run_pkgs[@]}")
 case "${1:-run}" in

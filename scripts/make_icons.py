@@ -265,6 +265,32 @@ ICONS['tb_preview'] = stamp(stamp(PAGE, [
     ".......kk.",
 ], 6, 6)
 
+# A chip with its legs, the set rising out of it: reading a board.
+CHIP = [
+    ".k.k.k.k.k.k.",
+    "kkkkkkkkkkkkk",
+    "kGGGGGGGGGGGk",
+    "kGkGGGGGGGGGk",
+    "kGGGGGGGGGGGk",
+    "kGGGGGGGGGGGk",
+    "kkkkkkkkkkkkk",
+    ".k.k.k.k.k.k.",
+]
+
+ARROW_UP = [
+    "....k....",
+    "...kek...",
+    "..keeek..",
+    ".keeeeek.",
+    "keeeeEEek",
+    "kkkeeEkkk",
+    "..keeEk..",
+    "..keeEk..",
+    "..keeEk..",
+]
+
+ICONS['tb_readboard'] = stamp(stamp(EMPTY, CHIP, 1, 8), ARROW_UP, 3, 0)
+
 # A column of three small squares, shared by the insert and delete buttons.
 COLUMN = [
     "kkkk",

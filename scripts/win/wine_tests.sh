@@ -17,10 +17,12 @@
 #   5. qirtool.exe recover against the Linux qirtool on firmwares built here;
 #   6. the programs as Windows runs them: qirtool's text on a console, its
 #      help by "/?", its drawing helper ended with it, and the registry after
-#      the editor's file dialogs as it was before.
+#      the editor's file dialogs as it was before;
+#   7. qirtool.exe recover --port reading a Uno simulated by simavr (Debian's
+#      optiboot) through COM5, mapped to the board's pseudo-terminal.
 # Every wine call has a time limit; the Wine server is ended between phases.
 #   scripts/win/wine_tests.sh OUT_DIR VERSION LINUX_BUILD
-#   (QIR_WINE_PHASES="installer upgrade pages qt apptests qirtool editor shots recover programs": the phases to run;
+#   (QIR_WINE_PHASES="installer upgrade pages qt apptests qirtool editor shots recover programs board": the phases to run;
 #    QIR_WINE_ONLY="tst_a tst_b": of the Qt Test programs, just these)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -62,7 +64,7 @@ wine_done() { timeout 120 wineserver -w >/dev/null 2>&1 || true; }
 trap endwine EXIT
 
 # QIR_WINE_PHASES: the phases to run (default all of them).
-want() { [[ " ${QIR_WINE_PHASES:-installer upgrade pages qt apptests qirtool editor shots recover programs} " == *" $1 "* ]]; }
+want() { [[ " ${QIR_WINE_PHASES:-installer upgrade pages qt apptests qirtool editor shots recover programs board} " == *" $1 "* ]]; }
 
 # xsearch ARGS...: the ids that xdotool's search prints. This xdotool ends
 # on the X error BadWindow when a window goes away while it looks at it (an
@@ -939,6 +941,79 @@ elif [ -s "$dialogs_qir" ]; then
 fi
 [ -n "$added" ] && echo "  keys Wine added meanwhile: $(tr '\n' ' ' <<<"$added")"
 
+fi
+
+# ---------------------------------------------------------------- board
+# qirtool.exe reading a board: a Uno simulated by simavr (the tests'
+# sim_board, Debian's optiboot, a QIR firmware built here from the tests'
+# set), its UART a pseudo-terminal that Wine knows as COM5. The dump and
+# the set must be those the Linux qirtool reads from the same board (the
+# comments differ only by the port's name); a port that is not there is
+# refused. What Wine cannot show: the reset by DTR and RTS (a
+# pseudo-terminal has no modem lines), a port unplugged or held by
+# another program, the port list's device names.
+board_phase() {
+  phase "qirtool.exe reading a simulated board through COM5"
+  local dir=$work/board simpid port rc
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2046
+  gcc -O2 -o "$dir/sim_board" "$root/tests/board/sim_board.c" $(pkg-config --cflags --libs simavr simavrparts) \
+    -lpthread -lutil
+  "$linux/src/tool/qirtool" gen "$root/tests/board/fixture/board_set.qir" -o "$dir/qir_prog.h"
+  avr-g++ -mmcu=atmega328p -DF_CPU=16000000UL -Os -flto -std=gnu++11 -I "$dir" "$root/tests/board/qir_player.cpp" \
+    -o "$dir/fw.elf"
+  avr-objcopy -O ihex -R .eeprom "$dir/fw.elf" "$dir/fw.hex"
+  "$dir/sim_board" atmega328p /usr/share/arduino/hardware/arduino/avr/bootloaders/optiboot/optiboot_atmega328.hex \
+    "$dir/fw.hex" > "$dir/sim.out" 2>&1 &
+  simpid=$!
+  port=
+  for _ in $(seq 1 100); do
+    port=$(sed -n 's/^PTY //p' "$dir/sim.out")
+    [ -n "$port" ] && break
+    sleep 0.05
+  done
+  if [ -z "$port" ]; then
+    fail "board: the simulated board did not start"; kill "$simpid" 2>/dev/null || true
+    return
+  fi
+  "$linux/src/tool/qirtool" recover --port "$port" --board uno -o "$dir/linux.qir" --dump "$dir/linux.hex" \
+    || fail "board: the Linux qirtool could not read the simulated board"
+  endwine
+  ln -sfn "$port" "$WINEPREFIX/dosdevices/com5"
+  rm -f "$WINEPREFIX/dosdevices/com9"
+  set +e
+  (cd "$dir" && wine_run 120 "$stage/qirtool.exe" recover --port COM5 --board uno -o "$(winpath "$dir/win.qir")" \
+    --dump "$(winpath "$dir/win.hex")" > "$dir/win.out" 2> "$dir/win.err")
+  rc=$?
+  (cd "$dir" && wine_run 60 "$stage/qirtool.exe" recover --port COM9 --board uno -o "$(winpath "$dir/none.qir")" \
+    > /dev/null 2> "$dir/none.err")
+  local none=$?
+  set -e
+  endwine
+  kill "$simpid" 2>/dev/null || true
+  wait "$simpid" 2>/dev/null || true
+  if [ $rc = 0 ] && cmp -s "$dir/linux.hex" "$dir/win.hex"; then
+    pass "board: qirtool.exe read the Uno through COM5, the dump byte for byte the Linux one"
+  else
+    fail "board: qirtool.exe through COM5 (exit $rc): $(head -c 400 "$dir/win.err")"
+  fi
+  # The sets alike but for the comment, which names the port.
+  if [ -f "$dir/win.qir" ] && diff <("$linux/src/tool/qirtool" dump "$dir/linux.qir" | grep -v '^Comment') \
+       <("$linux/src/tool/qirtool" dump "$dir/win.qir" | grep -v '^Comment') >/dev/null; then
+    pass "board: the set read through COM5 is the set the Linux qirtool reads"
+  else
+    fail "board: the sets read on Windows and on Linux differ"
+  fi
+  if [ $none = 2 ] && grep -q 'COM9' "$dir/none.err" && [ ! -e "$dir/none.qir" ]; then
+    pass "board: a port that is not there is refused, nothing written"
+  else
+    fail "board: COM9 (exit $none): $(head -c 300 "$dir/none.err")"
+  fi
+  rm -f "$WINEPREFIX/dosdevices/com5"
+}
+if want board; then
+  board_phase
 fi
 
 phase "done"

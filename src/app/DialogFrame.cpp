@@ -20,8 +20,10 @@ void SetUpFixedDialog(QDialog &Dialog, const QString &Face, QPushButton *Ok, QPu
     Dialog.setFixedSize(Dialog.size());
     for (QLabel *label : Dialog.findChildren<QLabel *>())
         label->adjustSize();
-    QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
-    QObject::connect(Cancel, &QPushButton::clicked, &Dialog, &QDialog::reject);
+    if (Ok)
+        QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+    if (Cancel)
+        QObject::connect(Cancel, &QPushButton::clicked, &Dialog, &QDialog::reject);
 }
 
 QString LiteralTitle(QString Title)

@@ -15,7 +15,8 @@ QFont DesignFont(const QString &Face, int PointSize);
 
 // A dialog of fixed client size (its drawn size), with no minimise or
 // maximise box; Ok accepts and Cancel rejects it (Esc and the close box
-// reject it too), and every label is as wide as its text.
+// reject it too; a dialog that decides itself passes neither), and every
+// label is as wide as its text.
 void SetUpFixedDialog(QDialog &Dialog, const QString &Face, QPushButton *Ok, QPushButton *Cancel);
 
 // A caption shown as it is (a file or program name): Qt would take "[*]"

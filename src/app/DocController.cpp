@@ -208,24 +208,33 @@ void TDocController::FileDoRecover(const QString &AFileName)
         return;
     if (error)
         std::rethrow_exception(error);
+    const QString shown = ShownPath(AFileName);
+    FileDoRecoverFound(search, Format(Str::FirmwareChooseText, {shown}),
+                       Format(Str::FirmwareChooseUnsure, {shown, search.Why}), FirmwareRefusal(search, AFileName),
+                       [&](const TFirmwareCandidate &C) { return RecoveredSet(C, AFileName, QDate::currentDate()); });
+}
+
+void TDocController::FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText,
+                                        const QString &ChooseUnsure, const QString &Refusal,
+                                        const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf)
+{
+    emit CommitEdits();
     int chosen = 0;
-    if (search.Result == TFirmwareFound::Ambiguous || (search.Result == TFirmwareFound::NoSet && !search.Candidates.empty())) {
+    const bool unsure = Search.Result == TFirmwareFound::NoSet && !Search.Candidates.empty();
+    if (Search.Result == TFirmwareFound::Ambiguous || unsure) {
         // The user may know which one is theirs, as --at tells qirtool.
         QStringList items;
-        for (const TFirmwareCandidate &c : search.Candidates)
+        for (const TFirmwareCandidate &c : Search.Candidates)
             items << CandidateItem(c);
-        const QString text = search.Result == TFirmwareFound::Ambiguous
-                                 ? Format(Str::FirmwareChooseText, {ShownPath(AFileName)})
-                                 : Format(Str::FirmwareChooseUnsure, {ShownPath(AFileName), search.Why});
-        const std::optional<int> pick = FDialogs.ChooseItem(FOwner, text, items);
+        const std::optional<int> pick = FDialogs.ChooseItem(FOwner, unsure ? ChooseUnsure : ChooseText, items);
         if (!pick || *pick < 0 || *pick >= int(items.size()))
             return;
         chosen = *pick;
-    } else if (search.Result != TFirmwareFound::Set) {
-        FDialogs.Warning(FOwner, FirmwareRefusal(search, AFileName));
+    } else if (Search.Result != TFirmwareFound::Set) {
+        FDialogs.Warning(FOwner, Refusal);
         return;
     }
-    FDoc.Recover(RecoveredSet(search.Candidates[size_t(chosen)], AFileName, QDate::currentDate()));
+    FDoc.Recover(SetOf(Search.Candidates[size_t(chosen)]));
     RememberFile();
 }
 

@@ -14,12 +14,16 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class QMimeData;
 class QWidget;
 class TDialogs;
 class TProgDocument;
+struct TFirmwareCandidate;
+struct TFirmwareSearch;
+struct TImportedSet;
 
 class TDocController : public QObject {
     Q_OBJECT
@@ -53,9 +57,20 @@ public:
     // not sure; a file that holds none is refused with its reason and
     // changes nothing.
     void FileDoRecover(const QString &AFileName);
+    // The set a search of a firmware or a board's flash found, opened in
+    // the same way: the one candidate, or the user's choice among equals
+    // (asked with ChooseText) or among candidates the firmware does not
+    // prove (ChooseUnsure); a search without any is refused with Refusal
+    // and changes nothing. SetOf makes the document's set.
+    void FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText, const QString &ChooseUnsure,
+                            const QString &Refusal,
+                            const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf);
     // The file named on the command line (the first argument that is not
     // an option; "--" ends the options), opened as FileDoOpenFile does.
     void OpenAtStart(const QStringList &Arguments);
+
+    // Where the commands ask their questions.
+    TDialogs &Dialogs() const { return FDialogs; }
 
     // The one local file of a drag that the editor can open: a .qir file, or
     // one whose content or name tells a set, a header or a firmware; empty otherwise.

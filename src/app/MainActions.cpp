@@ -2,6 +2,7 @@
 #include "MainActions.h"
 
 #include "Application.h"
+#include "BoardCommand.h"
 #include "ClipController.h"
 #include "DrawGrid.h"
 #include "PlaybackController.h"
@@ -144,11 +145,11 @@ TMainActions::TMainActions(TfrmMain &Form, Ui::TfrmMain &Ui, TProgDocument &Doc,
     Form.addActions({actUndo, actRedo});
     FollowHistory(Doc);
 
-    CreateToolbarKeys(Ui);
+    CreateToolbarKeys(Ui, C.Doc);
     CreateMenus(Ui);
 }
 
-void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui)
+void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui, TDocController &Doc)
 {
     Run(Ui.btnFileNew, &FForm, &TfrmMain::btnFileNewClick);
     Run(Ui.btnFileOpen, &FForm, &TfrmMain::btnFileOpenClick);
@@ -167,6 +168,8 @@ void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui)
     // Not every desktop names a key for Save As and Exit; these are the usual.
     Ui.btnFileSaveAs->setShortcuts(KeysWith(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Ui.btnExit->setShortcuts(KeysWith(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+    // Reading a board, beside Open, where the build has serial ports.
+    AddBoardCommand(FForm, *Ui.tbMain, Ui.btnFileOpen, Doc);
 }
 
 void TMainActions::FollowHistory(TProgDocument &Doc)

@@ -34,6 +34,7 @@ public:
         TStepsController &Steps;
         TClipController &Clip;
         TPlaybackController &Playback;
+        TDocController &Doc;
     };
     TMainActions(TfrmMain &Form, Ui::TfrmMain &Ui, TProgDocument &Doc, const TControllers &Controllers);
 
@@ -67,7 +68,7 @@ private:
     QMenu *pmProgs = nullptr;
     QMenu *pmSteps = nullptr;
 
-    void CreateToolbarKeys(Ui::TfrmMain &Ui);
+    void CreateToolbarKeys(Ui::TfrmMain &Ui, TDocController &Doc);
     void CreateMenus(Ui::TfrmMain &Ui);
     void FollowHistory(TProgDocument &Doc);
 

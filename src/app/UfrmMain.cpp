@@ -133,7 +133,7 @@ TfrmMain::TfrmMain(TDialogs &Dialogs, QWidget *parent)
     FDocCtl = new TDocController(*FDocument, Dialogs, this);
     connect(FDocCtl, &TDocController::CommitEdits, FProgsCtl, &TProgsController::CloseEditor);
     ConnectPlayback();
-    FActions = new TMainActions(*this, *ui, *FDocument, {*FProgsCtl, *FStepsCtl, *FClipCtl, *FPlaybackCtl});
+    FActions = new TMainActions(*this, *ui, *FDocument, {*FProgsCtl, *FStepsCtl, *FClipCtl, *FPlaybackCtl, *FDocCtl});
 
     // The frame follows the document's name and mark.
     connect(FDocument.get(), &TProgDocument::FileNameChanged, this, &TfrmMain::ShowDocumentName);

@@ -12,7 +12,9 @@ QString Hex(quint64 Value)
     return QStringLiteral("0x") + QString::number(Value, 16).toUpper();
 }
 
-QString Listed(const TFirmwareSearch &Search)
+} // namespace
+
+QString CandidateList(const TFirmwareSearch &Search)
 {
     QString text;
     for (const TFirmwareCandidate &c : Search.Candidates)
@@ -21,8 +23,6 @@ QString Listed(const TFirmwareSearch &Search)
         text += QStringLiteral("\n  ") + Format(Str::FirmwareUnlisted, {Search.Unlisted});
     return text;
 }
-
-} // namespace
 
 QString CandidateText(const TFirmwareCandidate &Candidate)
 {
@@ -52,14 +52,14 @@ QString FirmwareRefusal(const TFirmwareSearch &Search, const QString &FileName)
         return Format(Str::FirmwareSearchCancelled, {shown});
     case TFirmwareFound::Ambiguous:
         if (!Search.Why.isEmpty())
-            return Format(Str::FirmwareAmbiguousWhy, {shown, Search.Why}) + Listed(Search);
-        return Format(Str::FirmwareAmbiguous, {shown}) + Listed(Search);
+            return Format(Str::FirmwareAmbiguousWhy, {shown, Search.Why}) + CandidateList(Search);
+        return Format(Str::FirmwareAmbiguous, {shown}) + CandidateList(Search);
     case TFirmwareFound::NoSet:
     case TFirmwareFound::Set:
         break;
     }
     QString text = Format(Str::FirmwareNoSet, {shown, Search.Why});
     if (!Search.Candidates.empty())
-        text += u'\n' + Str::FirmwareUnsure + Listed(Search);
+        text += u'\n' + Str::FirmwareUnsure + CandidateList(Search);
     return text;
 }

@@ -11,6 +11,9 @@ QString CandidateText(const TFirmwareCandidate &Candidate);
 QString CandidateLine(const TFirmwareCandidate &Candidate);
 // For a list to choose from: why it is not sure on a line of its own.
 QString CandidateItem(const TFirmwareCandidate &Candidate);
+// The candidates one a line, each after a line break and an indent, and
+// how many more.
+QString CandidateList(const TFirmwareSearch &Search);
 // The message for a search that found no single set, with the file's
 // name: the reason, then the candidates one a line (and how many more).
 QString FirmwareRefusal(const TFirmwareSearch &Search, const QString &FileName);

@@ -457,17 +457,25 @@ inline const QString ToolImportHelp = QStringLiteral(
     "Восстанавливает набор программ из заголовочного файла, созданного QIR!Prog\n"
     "(с любыми параметрами генерации). Без -o пишет в стандартный вывод;\n"
     "существующий файл не заменяется.");
-inline const QString ToolRecoverSynopsis = QStringLiteral("recover ПРОШИВКА [-o ФАЙЛ.qir] [--at АДРЕС[,АДРЕС]]");
+inline const QString ToolRecoverSynopsis = QStringLiteral(
+    "recover {ПРОШИВКА | --port ПОРТ --board ТИП [--baud СКОРОСТЬ] [--dump ФАЙЛ.hex]} [-o ФАЙЛ.qir] [--at АДРЕС[,АДРЕС]]");
 inline const QString ToolRecoverHelp = QStringLiteral(
     "Восстанавливает набор программ из скомпилированной прошивки: ELF (с символами\n"
     "или без), Intel HEX (в том числе всю флеш-память, прочитанную с платы) или\n"
     "двоичный образ. Набор возвращается, только если его доказывает сама прошивка:\n"
     "имена массивов, код, который читает оба массива, и их границы. Иначе\n"
     "выводятся похожие места и почему каждое не наверняка.\n"
+    "--port ПОРТ читает всю флеш-память платы через ее загрузчик (только чтение)\n"
+    "и ищет набор в ней. --board ТИП: uno (ATmega328P, optiboot, 115200 бод; и Nano\n"
+    "с новым загрузчиком), nano-old (ATmega328P, старый загрузчик, 57600 бод),\n"
+    "mega (ATmega2560, STK500v2, 115200 бод); --baud задает другую скорость;\n"
+    "--dump ФАЙЛ.hex сохраняет прочитанную память в Intel HEX. Платы ESP8266:\n"
+    "esptool.py --port ПОРТ read_flash 0 0x100000 board.bin, затем recover board.bin.\n"
     "--at АДРЕС выбирает набор, массив длин или шагов которого начинается по этому\n"
     "адресу (0x... или десятичный); --at ДЛИНЫ,ШАГИ - по адресам обоих массивов.\n"
     "Без -o пишет в стандартный вывод; существующий файл не заменяется.\n"
-    "Код выхода 1: набора нет или их несколько; 2: файл не прочитан.");
+    "Код выхода 1: набора нет или их несколько; 2: файл не прочитан или плата\n"
+    "не прочитана.");
 inline const QString ToolRecoverPickAt = QStringLiteral("Выберите набор параметром --at АДРЕС");
 inline const QString ToolBadAddress = QStringLiteral("Неверный адрес: %s");
 inline const QString ToolOptionNeedsValue = QStringLiteral("Параметру %s нужно значение");
@@ -504,5 +512,67 @@ inline const QString DumpComment = QStringLiteral("Comment: %s");
 inline const QString DumpEndMark = QStringLiteral("EndMark: %s");
 inline const QString DumpProgram = QStringLiteral("Program %d: %s");
 inline const QString DumpStepCount = QStringLiteral("StepCount: %d");
+
+// Reading a board: the kinds, the port, the bootloader's answers, the set found.
+inline const QString BoardUnoTitle = QStringLiteral("Uno, Nano с новым загрузчиком (ATmega328P, 115200 бод)");
+inline const QString BoardNanoOldTitle = QStringLiteral("Nano со старым загрузчиком (ATmega328P, 57600 бод)");
+inline const QString BoardMegaTitle = QStringLiteral("Mega 2560 (ATmega2560, 115200 бод)");
+inline const QString BoardNoPort = QStringLiteral("Порт %s не найден: плата не подключена или указан другой порт");
+inline const QString BoardPortBusy =
+    QStringLiteral("Порт %s занят другой программой (монитор порта, загрузка прошивки); закройте ее и повторите");
+inline const QString BoardPortDenied = QStringLiteral(
+    "Нет доступа к порту %s: пользователь должен входить в группу dialout (sudo usermod -aG dialout $USER), "
+    "после этого нужно выйти из системы и войти снова");
+inline const QString BoardPortError = QStringLiteral("Порт %s не открыт: %s");
+inline const QString BoardNoAnswer = QStringLiteral(
+    "Плата на порту %s не отвечает: проверьте порт и тип платы (%s, %d бод); плата без загрузчика "
+    "через порт не читается");
+inline const QString BoardStopped = QStringLiteral("Плата на порту %s перестала отвечать во время чтения");
+inline const QString BoardCutReply =
+    QStringLiteral("Ответ платы на порту %s оборвался: получено %d байт из %d");
+inline const QString BoardBadReply =
+    QStringLiteral("Плата на порту %s ответила не по протоколу загрузчика: %s");
+inline const QString BoardRefused = QStringLiteral("Загрузчик платы на порту %s отказал в команде %s");
+inline const QString BoardWrongChip = QStringLiteral(
+    "На плате на порту %s другой микроконтроллер: %s (сигнатура %s); для платы %s нужен %s (%s)");
+inline const QString BoardPortGone =
+    QStringLiteral("Связь с портом %s потеряна во время чтения (плата отключена?): %s");
+inline const QString BoardUnknownChip = QStringLiteral("неизвестный");
+inline const QString BoardNoSet = QStringLiteral("В памяти платы на порту %s не найден набор программ QIR: %s");
+inline const QString BoardAmbiguous =
+    QStringLiteral("В памяти платы на порту %s найдено несколько равноправных наборов программ:");
+inline const QString BoardChooseUnsure = QStringLiteral(
+    "В памяти платы на порту %s не найден набор программ, который доказывает прошивка: %s. Если среди похожих мест "
+    "есть ваш набор, выберите его:");
+inline const QString BoardChooseText = QStringLiteral(
+    "В памяти платы на порту %s найдено несколько равноправных наборов программ. Какой из них открыть?");
+// The recovered set's comment, when it fits.
+inline const QString BoardComment =
+    QStringLiteral("Восстановлен с платы %s на порту %s (длины по адресу %s, шаги по адресу %s)");
+inline const QString ToolBoardUnknown = QStringLiteral("Неизвестный тип платы: %s (известны: %s)");
+inline const QString ToolBoardNeeded = QStringLiteral("Для --port нужен тип платы: --board %s");
+inline const QString ToolBadBaud = QStringLiteral("Неверная скорость порта: %s");
+inline const QString ToolPortAndFile = QStringLiteral("Прошивка читается либо из файла, либо с платы (--port), не из обоих");
+inline const QString ToolOnlyWithPort = QStringLiteral("Параметр %s указывается только вместе с --port");
+inline const QString ToolBoardProgress = QStringLiteral("Чтение флеш-памяти: %d из %d байт");
+// The editor's command and its dialog.
+inline const QString ReadBoardCaption = QStringLiteral("Прочитать из устройства…");
+inline const QString ReadBoardHint =
+    QStringLiteral("Прочитать из устройства…|Прочитать набор программ из флеш-памяти подключенной платы");
+inline const QString ReadBoardDialogCaption = QStringLiteral("Чтение из устройства");
+inline const QString ReadBoardKindLabel = QStringLiteral("Плата:");
+inline const QString ReadBoardPortLabel = QStringLiteral("Порт:");
+inline const QString ReadBoardRefresh = QStringLiteral("Обновить");
+inline const QString ReadBoardNoPorts = QStringLiteral("Портов не найдено: подключите плату и нажмите \"Обновить\"");
+inline const QString ReadBoardEsp = QStringLiteral(
+    "Платы ESP8266: прочитайте память программой esptool.py\n"
+    "(esptool.py --port ПОРТ read_flash 0 0x100000 board.bin)\n"
+    "и откройте файл board.bin как прошивку.");
+inline const QString ReadBoardRead = QStringLiteral("Прочитать");
+inline const QString ReadBoardProgress = QStringLiteral("%v из %m байт");
+inline const QString ReadBoardConnecting = QStringLiteral("Связь с загрузчиком платы...");
+inline const QString ReadBoardReading = QStringLiteral("Чтение флеш-памяти...");
+inline const QString ReadBoardStopping = QStringLiteral("Остановка...");
+inline const QString ReadBoardNeedPort = QStringLiteral("Укажите порт, к которому подключена плата");
 
 } // namespace Str

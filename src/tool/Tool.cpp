@@ -27,7 +27,8 @@ const TToolCommand Commands[] = {
     {u"dump", &Str::ToolDumpSynopsis, &Str::ToolDumpHelp, 1, false, RunDump},
     {u"draw", &Str::ToolDrawSynopsis, &Str::ToolDrawHelp, 1, true, RunDraw, {u"--no-frame", u"--pages"}},
     {u"import", &Str::ToolImportSynopsis, &Str::ToolImportHelp, 1, true, RunImport},
-    {u"recover", &Str::ToolRecoverSynopsis, &Str::ToolRecoverHelp, 1, true, RunRecover, {}, u"--at"},
+    {u"recover", &Str::ToolRecoverSynopsis, &Str::ToolRecoverHelp, -1, true, RunRecover, {},
+     {u"--at", u"--port", u"--board", u"--baud", u"--dump"}},
 };
 
 // Listed and explained like the others; RunTool answers it itself.
@@ -63,13 +64,6 @@ const TToolCommand *FindCommand(const QString &Name)
     return Name == HelpCommand.Name ? &HelpCommand : nullptr;
 }
 
-int UsageError(const QString &Message)
-{
-    PrintMessage(Message);
-    PrintMessage(Str::ToolSeeHelp);
-    return ExitError;
-}
-
 // "/?" as Windows commands take it; no file is named so.
 bool IsHelp(const QString &Arg)
 {
@@ -77,6 +71,13 @@ bool IsHelp(const QString &Arg)
 }
 
 } // namespace
+
+int UsageError(const QString &Message)
+{
+    PrintMessage(Message);
+    PrintMessage(Str::ToolSeeHelp);
+    return ExitError;
+}
 
 void PrintMessage(const QString &Message)
 {
@@ -160,7 +161,6 @@ int RunTool(const QStringList &Arguments)
 
     TToolArgs args;
     bool haveOutput = false;
-    bool haveValue = false;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < Arguments.size(); ++i) {
         const QString &arg = Arguments[i];
@@ -177,13 +177,13 @@ int RunTool(const QStringList &Arguments)
                 return UsageError(Format(Str::ToolOptionNeedsFile, {arg}));
             args.Output = Arguments[++i];
             haveOutput = true;
-        } else if (!cmd->ValueOption.isEmpty() && arg == cmd->ValueOption) {
-            if (haveValue)
+        } else if (std::find(cmd->ValueOptions.begin(), cmd->ValueOptions.end(), arg) != cmd->ValueOptions.end()) {
+            if (args.ValueNames.contains(arg))
                 return UsageError(Format(Str::ToolOptionTwice, {arg}));
             if (i + 1 >= Arguments.size() || Arguments[i + 1].isEmpty())
                 return UsageError(Format(Str::ToolOptionNeedsValue, {arg}));
-            args.Value = Arguments[++i];
-            haveValue = true;
+            args.ValueNames << arg;
+            args.Values << Arguments[++i];
         } else if (std::find(cmd->Switches.begin(), cmd->Switches.end(), arg) != cmd->Switches.end()
                    && !arg.isEmpty()) {
             if (!args.Has(arg))
@@ -192,7 +192,7 @@ int RunTool(const QStringList &Arguments)
             return UsageError(Format(Str::ToolUnknownOption, {arg}));
         }
     }
-    if (args.Files.size() != cmd->FileCount)
+    if (cmd->FileCount >= 0 && args.Files.size() != cmd->FileCount)
         return UsageError(Format(Str::ToolWrongArgCount, {cmd->Name.toString()}));
     for (const QString &file : args.Files) {
         if (file.isEmpty())

@@ -9,8 +9,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class TProgList;
+struct TFirmwareCandidate;
+struct TFirmwareSearch;
+struct TFirmwareOptions;
+struct TImportedSet;
 
 // 0 success, 1 a file rejected as malformed, 2 any other error.
 enum TExitCode { ExitOk = 0, ExitRejected = 1, ExitError = 2 };
@@ -20,19 +25,26 @@ struct TToolArgs {
     QStringList Files; // the file arguments, in order
     QString Output;    // -o FILE; empty means standard output
     QStringList Switches; // the command's on/off options that were given
-    QString Value;        // the value of the command's value option; empty when not given
+    QStringList ValueNames;  // the command's value options that were given ("--at")
+    QStringList Values;      // and their values, in the same order
     bool Has(QStringView Switch) const { return Switches.contains(Switch); }
+    // The value given to a value option; empty when it was not given.
+    QString Value(QStringView Option) const
+    {
+        const qsizetype k = ValueNames.indexOf(Option);
+        return k < 0 ? QString() : Values[k];
+    }
 };
 
 struct TToolCommand {
     QStringView Name;
     const QString *Synopsis; // from the string table
     const QString *Help;
-    int FileCount;    // exact number of file arguments
+    int FileCount;    // exact number of file arguments; -1: the command counts them itself
     bool TakesOutput; // accepts -o FILE
     int (*Run)(const TToolArgs &Args);
     std::array<QStringView, 2> Switches = {}; // on/off options the command accepts; empty ones are none
-    QStringView ValueOption = {};             // an option that takes a value ("--at ADDRESS"); empty: none
+    std::array<QStringView, 5> ValueOptions = {}; // options that take a value ("--at ADDRESS"); empty ones are none
 };
 
 // argv[0] as the program was started, for the application object that
@@ -50,6 +62,9 @@ int RunCheck(const TToolArgs &Args);
 int RunDump(const TToolArgs &Args);
 int RunImport(const TToolArgs &Args);
 int RunRecover(const TToolArgs &Args);
+// recover --port: the board's flash read through its bootloader
+// (ToolBoard.cpp; in the drawing helper, ToolDraw.cpp, which reads none).
+int RunRecoverBoard(const TToolArgs &Args, const TFirmwareOptions &Options);
 // Draws in qirtool-draw (ToolDraw.cpp); qirtool runs qirtool-draw for it
 // (ToolDrawExec.cpp), so that Qt Gui is loaded only for drawing.
 int RunDraw(const TToolArgs &Args);
@@ -57,8 +72,17 @@ int RunDraw(const TToolArgs &Args);
 // The readable listing that dump prints.
 QString DumpText(const TProgList &List);
 
+// True, after saying so, when FileName exists: a script that names an
+// existing document by mistake must not wipe it.
+bool RefuseExisting(const QString &FileName);
 // One message line on stderr, prefixed with the program name.
 void PrintMessage(const QString &Message);
+// The message and the pointer to the help; ExitError.
+int UsageError(const QString &Message);
+// The end of recover, from a file or a board: the one set written to
+// Output (standard output when empty), or Refusal and the exit code.
+int WriteRecovered(const TFirmwareSearch &Search, const QString &Refusal,
+                   const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf, const QString &Output);
 // Reads FileName into List; false (after printing the reader's message)
 // when the file is rejected.
 bool LoadSet(TProgList &List, const QString &FileName);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The subcommands new, gen, check, dump, import and recover.
+// The subcommands new, gen, check, dump, import and recover (a board's,
+// with --port, in ToolBoard.cpp).
 
 #include "Tool.h"
 
@@ -15,9 +16,6 @@
 #include <QDate>
 #include <QFileInfo>
 
-namespace {
-
-// A script that names an existing document by mistake must not wipe it.
 bool RefuseExisting(const QString &FileName)
 {
     const QFileInfo info(FileName);
@@ -26,8 +24,6 @@ bool RefuseExisting(const QString &FileName)
     PrintMessage(Format(Str::ToolFileExists, {ShownPath(FileName)}));
     return true;
 }
-
-} // namespace
 
 int RunNew(const TToolArgs &Args)
 {
@@ -76,30 +72,46 @@ int RunImport(const TToolArgs &Args)
     return ExitOk;
 }
 
-int RunRecover(const TToolArgs &Args)
+int WriteRecovered(const TFirmwareSearch &Search, const QString &Refusal,
+                   const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf, const QString &Output)
 {
-    TFirmwareOptions options;
-    if (!Args.Value.isEmpty()) {
-        if (!ParseAt(Args.Value, options)) {
-            PrintMessage(Format(Str::ToolBadAddress, {Args.Value}));
-            PrintMessage(Str::ToolSeeHelp);
+    if (Search.Result != TFirmwareFound::Set) {
+        PrintMessage(Refusal);
+        if (Search.Result == TFirmwareFound::Unreadable)
             return ExitError;
-        }
-    }
-    if (!Args.Output.isEmpty() && RefuseExisting(Args.Output))
-        return ExitError;
-    const QString &in = Args.Files[0];
-    const TFirmwareSearch search = SearchFirmwareFile(in, options);
-    if (search.Result != TFirmwareFound::Set) {
-        PrintMessage(FirmwareRefusal(search, in));
-        if (search.Result == TFirmwareFound::Unreadable)
-            return ExitError;
-        if (!search.Candidates.empty())
+        if (!Search.Candidates.empty())
             PrintMessage(Str::ToolRecoverPickAt);
         return ExitRejected;
     }
     TProgList list;
-    list.TakeSet(RecoveredSet(search.Candidates.front(), in, QDate::currentDate()));
-    WriteOutput(list.FileBytes(), Args.Output);
+    list.TakeSet(SetOf(Search.Candidates.front()));
+    WriteOutput(list.FileBytes(), Output);
     return ExitOk;
 }
+
+int RunRecover(const TToolArgs &Args)
+{
+    TFirmwareOptions options;
+    if (const QString value = Args.Value(u"--at"); !value.isEmpty() && !ParseAt(value, options))
+        return UsageError(Format(Str::ToolBadAddress, {value}));
+    // A firmware file, or a board on its port: one of the two.
+    const bool fromBoard = Args.ValueNames.contains(u"--port");
+    if (fromBoard && !Args.Files.isEmpty())
+        return UsageError(Str::ToolPortAndFile);
+    if (!fromBoard && Args.Files.size() != 1)
+        return UsageError(Format(Str::ToolWrongArgCount, {QStringLiteral("recover")}));
+    for (const QString &option : Args.ValueNames) {
+        if (!fromBoard && option != u"--at")
+            return UsageError(Format(Str::ToolOnlyWithPort, {option}));
+    }
+    if (!Args.Output.isEmpty() && RefuseExisting(Args.Output))
+        return ExitError;
+    if (fromBoard)
+        return RunRecoverBoard(Args, options);
+    const QString &in = Args.Files[0];
+    const TFirmwareSearch search = SearchFirmwareFile(in, options);
+    return WriteRecovered(search, FirmwareRefusal(search, in),
+                          [&](const TFirmwareCandidate &C) { return RecoveredSet(C, in, QDate::currentDate()); },
+                          Args.Output);
+}
+

@@ -25,6 +25,8 @@ bool WriteStreamBytes(FILE *Stream, const QByteArray &Data)
 
 bool IsCharConsole(FILE *Stream) { return IsSystemCharConsole(Stream); }
 
+bool IsTerminal(FILE *Stream) { return IsSystemTerminal(Stream); }
+
 qsizetype ConsoleChunkLength(QStringView Text, qsizetype Max)
 {
     qsizetype length = std::min(Text.size(), std::max<qsizetype>(Max, 2));

@@ -25,6 +25,10 @@ bool WriteStreamBytes(FILE *Stream, const QByteArray &Data);
 // a pipe, and a terminal that reads UTF-8 are not.
 bool IsCharConsole(FILE *Stream);
 
+// True when Stream goes to a terminal or console a person reads, not to a
+// file or a pipe: only there does a long job show its progress.
+bool IsTerminal(FILE *Stream);
+
 // Text to a console that takes characters, in pieces that never part a
 // surrogate pair; false when the console refused any of it.
 bool WriteConsoleText(FILE *Stream, QStringView Text);

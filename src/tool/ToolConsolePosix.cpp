@@ -4,6 +4,8 @@
 
 #include "ToolConsoleSystem.h"
 
+#include <unistd.h>
+
 QStringList SystemArguments(int Argc, char **Argv)
 {
     QStringList out;
@@ -15,5 +17,7 @@ QStringList SystemArguments(int Argc, char **Argv)
 void SetBinaryMode(FILE *) {}
 
 bool IsSystemCharConsole(FILE *) { return false; }
+
+bool IsSystemTerminal(FILE *Stream) { return ::isatty(::fileno(Stream)) == 1; }
 
 bool WriteConsoleChars(FILE *, QStringView) { return false; }

@@ -13,5 +13,6 @@ QStringList SystemArguments(int Argc, char **Argv);
 // No translation of line ends or Ctrl+Z on Stream from here on.
 void SetBinaryMode(FILE *Stream);
 bool IsSystemCharConsole(FILE *Stream);
+bool IsSystemTerminal(FILE *Stream);
 // One piece of text to the console behind Stream, all of it or false.
 bool WriteConsoleChars(FILE *Stream, QStringView Chars);

@@ -46,6 +46,8 @@ void SetBinaryMode(FILE *Stream) { _setmode(_fileno(Stream), _O_BINARY); }
 
 bool IsSystemCharConsole(FILE *Stream) { return ConsoleHandle(Stream) != nullptr; }
 
+bool IsSystemTerminal(FILE *Stream) { return ConsoleHandle(Stream) != nullptr; }
+
 bool WriteConsoleChars(FILE *Stream, QStringView Chars)
 {
     const HANDLE handle = ConsoleHandle(Stream);

@@ -63,3 +63,10 @@ int RunDraw(const TToolArgs &Args)
         SaveOutput([&] { SavePictureAs(list.Picture(), Args.Output); });
     return ExitOk;
 }
+
+// The drawing helper is started for draw only: it reads no board, and a
+// recover --port that reached it is refused as an error.
+int RunRecoverBoard(const TToolArgs &, const TFirmwareOptions &)
+{
+    return ExitError;
+}

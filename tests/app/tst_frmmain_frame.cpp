@@ -162,7 +162,7 @@ private slots:
                 QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
             }
         }
-        QCOMPARE(entries, QStringList({"btnFileNew", "btnFileOpen", "btnFileSave", "btnFileSaveAs", "|",
+        QCOMPARE(entries, QStringList({"btnFileNew", "btnFileOpen", "btnReadBoard", "btnFileSave", "btnFileSaveAs", "|",
                                        "btnPreview", "|", "btnFileOptions", "|", "btnGenerate", "btnSaveHeader",
                                        "|", "btnAbout", "|", "btnExit"}));
         QCOMPARE(tb->toolButtonStyle(), Qt::ToolButtonIconOnly);
@@ -183,6 +183,8 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("New") << "btnFileNew" << "Новый" << "Создать новый набор программ";
         QTest::newRow("Open") << "btnFileOpen" << "Открыть..." << "Открыть существующий файл набора программ";
+        QTest::newRow("Read from the device") << "btnReadBoard" << "Прочитать из устройства…"
+                                              << "Прочитать набор программ из флеш-памяти подключенной платы";
         QTest::newRow("Save") << "btnFileSave" << "Сохранить" << "Сохранить набора программ в файл с текущим именем";
         QTest::newRow("Save As") << "btnFileSaveAs" << "Сохранить как..."
                                  << "Сохранить набора программ в файл с новым именем";

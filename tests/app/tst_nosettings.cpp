@@ -166,6 +166,13 @@ private slots:
             QVERIFY(*opened);
             QCOMPARE(form.FileName(), set);
 
+            // The board's dialog, its ports listed, closed by Esc.
+            auto board = WhenModal<QDialog>([](QDialog *d) {
+                QCOMPARE(d->objectName(), QStringLiteral("TfrmReadBoard"));
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            ClickTool(form, "btnReadBoard");
+            QVERIFY(*board);
             // The file's properties, closed by Esc.
             auto options = EscapeNext<TfrmFileOptions>();
             ClickTool(form, "btnFileOptions");

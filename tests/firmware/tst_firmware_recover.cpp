@@ -232,7 +232,9 @@ private slots:
         // QIR_FIRMWARE_OUT gets a copy of every form, for qirtool.exe under
         // Wine (scripts/win/wine_tests.sh) to give the same answers.
         if (const QString out = qEnvironmentVariable("QIR_FIRMWARE_OUT"); !out.isEmpty()) {
-            const QString slug = QString::fromLatin1(QTest::currentDataTag()).toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            const QString slug = QString::fromLatin1(QTest::currentDataTag())
+                                     .toLower()
+                                     .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
             for (const TForm &form : forms)
                 QVERIFY(QFile::copy(dir + u'/' + form.File, out + u'/' + slug + u'.' + form.File));
         }

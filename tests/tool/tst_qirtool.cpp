@@ -130,7 +130,10 @@ private slots:
         QCOMPARE(all.Err, QByteArray());
         QVERIFY(text.contains(QStringLiteral("  qirtool help [КОМАНДА]\n")));
         QVERIFY(text.contains(QStringLiteral("  qirtool import ФАЙЛ.h [-o ФАЙЛ.qir]\n")));
-        QVERIFY(text.contains(QStringLiteral("  qirtool recover ПРОШИВКА [-o ФАЙЛ.qir] [--at АДРЕС[,АДРЕС]]\n")));
+        QVERIFY(text.contains(QStringLiteral("  qirtool recover {ПРОШИВКА | --port ПОРТ --board ТИП [--baud СКОРОСТЬ] "
+                                             "[--dump ФАЙЛ.hex]} [-o ФАЙЛ.qir] [--at АДРЕС[,АДРЕС]]\n")));
+        // What an ESP8266 board's owner does instead.
+        QVERIFY(text.contains(QStringLiteral("esptool.py --port ПОРТ read_flash 0 0x100000 board.bin")));
         for (const char *command : {"new", "gen", "check", "dump", "draw", "import", "recover", "help"}) {
             const TRun h = run({"help", command}, dir.path());
             QCOMPARE(h.Code, 0);
