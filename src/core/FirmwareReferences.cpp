@@ -136,7 +136,9 @@ private:
             const TReading r{L, n, T, sums[size_t(n)]};
             if (T < r.LengthsEnd() && r.StepsEnd() > L)
                 continue;
-            const bool touching = (T == AlignUp(r.LengthsEnd(), FAlign) && ZeroPadding(FImage, r.LengthsEnd(), T))
+            // Right next to each other, or after zero padding to a word.
+            const bool touching = T == r.LengthsEnd() || L == r.StepsEnd()
+                                  || (T == AlignUp(r.LengthsEnd(), FAlign) && ZeroPadding(FImage, r.LengthsEnd(), T))
                                   || (L == AlignUp(r.StepsEnd(), FAlign) && ZeroPadding(FImage, r.StepsEnd(), L));
             (touching ? next : apart).push_back(r);
         }

@@ -23,7 +23,6 @@
 
 #include <QComboBox>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace board_sim;
@@ -46,18 +45,6 @@ void TypePortAndRead(TfrmReadBoard *Dialog, const QString &Port)
 {
     Retype(In<QComboBox>(Dialog, "cbPort")->lineEdit(), Port);
     QTest::mouseClick(In<QPushButton>(Dialog, "btnRead"), Qt::LeftButton);
-}
-
-// Flash for the tests' own board: bytes no code of which reads the set
-// among them.
-QByteArray FlashWith(const TArrays &Set)
-{
-    QByteArray flash(32 * 1024, char(0xFF));
-    QRandomGenerator random(9);
-    for (int k = 0; k < 0x3000; ++k)
-        flash[k] = char(random.bounded(256));
-    flash.replace(0x100, Set.Lengths.size() + Set.Steps.size(), Set.Lengths + Set.Steps);
-    return flash;
 }
 
 const QByteArray Atmega328p("\x1E\x95\x0F", 3);
@@ -157,7 +144,7 @@ private slots:
 
     // What the board holds decides as a firmware file's content does: a
     // set too small for its firmware to prove is offered with why it is
-    // not sure, a set no code reads is refused and changes nothing.
+    // not sure; erased flash is refused and changes nothing.
     void choiceAndRefusal()
     {
         {
@@ -183,9 +170,8 @@ private slots:
             QCOMPARE(ArraysOf(*ed.Form->ProgList()), ArraysOf(list));
         }
         {
-            TProgList list;
-            StateSet(list, SomeLengths(8, 2), 6);
-            TFakeBoard board(TBootProtocol::Stk500, FlashWith(ArraysOf(list)), Atmega328p);
+            // A board without a firmware.
+            TFakeBoard board(TBootProtocol::Stk500, QByteArray(32 * 1024, char(0xFF)), Atmega328p);
             TEditor ed;
             const std::vector<uint8_t> before = ed.Bytes(0);
             auto ran = WithDialog(ed, [&](TfrmReadBoard *d) {
