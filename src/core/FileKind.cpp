@@ -31,7 +31,8 @@ bool HasSuffix(const QString &FileName, const QStringList &Suffixes)
 
 bool IsText(const QByteArray &Head)
 {
-    // Mostly ASCII, too: erased flash (0xFF throughout) is no letters.
+    // Some ASCII, too: erased flash (0xFF throughout) is no letters, while
+    // a header of Russian names still has its C around them.
     qsizetype ascii = 0;
     for (const char c : Head) {
         const uchar b = uchar(c);
@@ -39,7 +40,7 @@ bool IsText(const QByteArray &Head)
             return false;
         ascii += b < 0x80;
     }
-    return ascii * 2 >= Head.size();
+    return ascii * 8 >= Head.size();
 }
 
 TFileKind FileKindOf(const QByteArray &Head, const QString &FileName)

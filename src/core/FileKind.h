@@ -31,6 +31,6 @@ TFileKind FileKindOfFile(const QString &FileName);
 // True for the kinds a firmware reader takes.
 bool IsFirmwareKind(TFileKind Kind);
 // Text a person writes (no control bytes but line breaks, tabs and form
-// feeds; mostly ASCII, the rest the ANSI code page's letters): no firmware
-// image.
+// feeds; at least an eighth ASCII, the rest the ANSI code page's
+// letters): no firmware image.
 bool IsText(const QByteArray &Head);

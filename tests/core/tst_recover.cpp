@@ -474,6 +474,17 @@ private slots:
         QTest::newRow("bytes named .hex") << binary << "fw.hex" << int(TFileKind::RawImage);
         QTest::newRow("bytes named .qir") << binary << "set.qir" << int(TFileKind::Unknown);
         QTest::newRow("erased flash named .txt") << QByteArray(70000, '\xFF') << "dump.txt" << int(TFileKind::Unknown);
+        // Mostly Russian: 99 programs of a step each, with the longest names.
+        TProgList russian;
+        russian.NewDocument(QDate(2026, 12, 16));
+        russian.Clear();
+        for (int k = 0; k < 99; ++k) {
+            auto p = std::make_unique<TProg>();
+            p->SetStepBytes({0x80});
+            p->SetHint(ToAnsi(QString(TProgList::HintMax, QChar(u'ж'))));
+            russian.Add(std::move(p));
+        }
+        QTest::newRow("Russian header named .txt") << russian.GenSrcFileBytes() << "qir.txt" << int(TFileKind::Header);
         QTest::newRow("empty, named .h") << QByteArray() << "qir_prog.h" << int(TFileKind::Header);
         QTest::newRow("empty, named .elf") << QByteArray() << "fw.elf" << int(TFileKind::RawImage);
     }
