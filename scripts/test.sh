@@ -37,7 +37,7 @@ fuzz fuzz_reader 60 corpus
 fuzz fuzz_clip_text 30 corpus_clip_text -dict=tests/fuzz/clip_text.dict
 fuzz fuzz_clip_bytes 30 corpus_clip_bytes
 fuzz fuzz_import 30 corpus_import -max_len=65536
-fuzz fuzz_firmware 30 corpus_firmware
+fuzz fuzz_firmware 30 corpus_firmware -max_len=1100000
 
 echo "== build and test under sanitizers"
 # The soak (soak_editor_short) is built here too: it is the likeliest to find

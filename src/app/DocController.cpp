@@ -2,8 +2,12 @@
 #include "DocController.h"
 
 #include "Application.h"
+#include "BackgroundJob.h"
 #include "Dialogs.h"
+#include "FileKind.h"
 #include "FirmwareFinder.h"
+#include "FirmwareMessages.h"
+#include "FirmwareSet.h"
 #include "Format.h"
 #include "ProgDocument.h"
 #include "SaveFile.h"
@@ -29,37 +33,6 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     request.DefaultSuffix = Str::QirDefaultExt;
     request.Directory = FileName.isEmpty() ? UntitledDialogFolder() : QString();
     return request;
-}
-
-bool StartsWithSignature(const QString &FileName)
-{
-    // Only a regular file is read here: a FIFO would block.
-    if (!NotRegularFileKind(FileName).isEmpty())
-        return false;
-    return ReadFileHead(FileName, 4) == QByteArray("!QIR");
-}
-
-// A header rather than a program-set file: by its name, unless it starts
-// with the program-set file's signature.
-bool IsHeaderFile(const QString &FileName)
-{
-    static const QStringList suffixes = {QStringLiteral("h"), QStringLiteral("hh"), QStringLiteral("hpp")};
-    return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive) && !StartsWithSignature(FileName);
-}
-
-// A compiled firmware: an ELF file by its content, or by its name a HEX
-// or raw image that is not a program-set file.
-bool IsFirmwareFile(const QString &FileName)
-{
-    if (!NotRegularFileKind(FileName).isEmpty())
-        return false;
-    static const QStringList suffixes = {QStringLiteral("elf"), QStringLiteral("hex"), QStringLiteral("ihex"),
-                                         QStringLiteral("ihx"), QStringLiteral("bin")};
-    // One that cannot be read goes by its name, and the reader says why.
-    const std::optional<QByteArray> head = ReadFileHead(FileName, 4);
-    if (head == QByteArray("\x7F" "ELF"))
-        return true;
-    return head != QByteArray("!QIR") && suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -115,12 +88,8 @@ void TDocController::FileDoOpen()
     request.FileName = FDoc.FileName().isEmpty() ? Str::Untitled : FDoc.FileName();
     // A firmware is found here too, though the command line reads it as well.
     request.Filter += u'|' + Str::FirmwareFileFilter;
-    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request)) {
-        if (IsFirmwareFile(*name))
-            FileDoRecover(*name);
-        else
-            FileDoLoad(*name);
-    }
+    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
+        OpenByKind(*name);
 }
 
 void TDocController::FileDoLoad(const QString &AFileName)
@@ -204,13 +173,18 @@ void TDocController::FileDoOpenFile(const QString &AFileName)
     if (!CheckFileSave())
         return;
     // The document's name is always a full path.
-    const QString name = QFileInfo(AFileName).absoluteFilePath();
-    if (IsHeaderFile(name))
-        FileDoImport(name);
-    else if (IsFirmwareFile(name))
-        FileDoRecover(name);
+    OpenByKind(QFileInfo(AFileName).absoluteFilePath());
+}
+
+void TDocController::OpenByKind(const QString &AFileName)
+{
+    const TFileKind kind = FileKindOfFile(AFileName);
+    if (kind == TFileKind::Header)
+        FileDoImport(AFileName);
+    else if (IsFirmwareKind(kind))
+        FileDoRecover(AFileName);
     else
-        FileDoLoad(name);
+        FileDoLoad(AFileName);
 }
 
 void TDocController::FileDoRecover(const QString &AFileName)
@@ -218,22 +192,42 @@ void TDocController::FileDoRecover(const QString &AFileName)
     emit CommitEdits();
     if (RefuseNotRegular(AFileName))
         return;
-    const TFirmwareSearch search = SearchFirmwareFile(AFileName);
-    FileDoRecoverFound(search, Format(Str::FirmwareChooseText, {ShownPath(AFileName)}), FirmwareRefusal(search, AFileName),
+    // The search reads the whole file and may take a while: off the
+    // window's thread, which waits with the user's input held.
+    TFirmwareSearch search;
+    std::exception_ptr error;
+    TBackgroundJob job([&](const std::atomic_bool &Cancel) {
+        try {
+            TFirmwareOptions options;
+            options.Cancel = &Cancel;
+            search = SearchFirmwareFile(AFileName, options);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    if (!FDialogs.Wait(FOwner, Format(Str::FirmwareSearching, {ShownPath(AFileName)}), job))
+        return;
+    if (error)
+        std::rethrow_exception(error);
+    const QString shown = ShownPath(AFileName);
+    FileDoRecoverFound(search, Format(Str::FirmwareChooseText, {shown}),
+                       Format(Str::FirmwareChooseUnsure, {shown, search.Why}), FirmwareRefusal(search, AFileName),
                        [&](const TFirmwareCandidate &C) { return RecoveredSet(C, AFileName, QDate::currentDate()); });
 }
 
 void TDocController::FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText,
-                                        const QString &Refusal,
+                                        const QString &ChooseUnsure, const QString &Refusal,
                                         const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf)
 {
     emit CommitEdits();
     int chosen = 0;
-    if (Search.Result == TFirmwareFound::Ambiguous) {
+    const bool unsure = Search.Result == TFirmwareFound::NoSet && !Search.Candidates.empty();
+    if (Search.Result == TFirmwareFound::Ambiguous || unsure) {
+        // The user may know which one is theirs, as --at tells qirtool.
         QStringList items;
         for (const TFirmwareCandidate &c : Search.Candidates)
-            items << CandidateText(c);
-        const std::optional<int> pick = FDialogs.ChooseItem(FOwner, ChooseText, items);
+            items << CandidateItem(c);
+        const std::optional<int> pick = FDialogs.ChooseItem(FOwner, unsure ? ChooseUnsure : ChooseText, items);
         if (!pick || *pick < 0 || *pick >= int(items.size()))
             return;
         chosen = *pick;
@@ -275,7 +269,7 @@ QString TDocController::DroppedFile(const QMimeData *Data)
     const QFileInfo info(name);
     if (!info.isFile())
         return QString();
-    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
-                       || StartsWithSignature(name) || IsFirmwareFile(name);
+    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0
+                       || FileKindOfFile(name) != TFileKind::Unknown;
     return known ? name : QString();
 }

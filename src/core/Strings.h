@@ -111,6 +111,7 @@ inline const QString FirmwareError = QStringLiteral("Файл %s не прочи
 inline const QString FirmwareEmpty = QStringLiteral("файл пуст");
 inline const QString FirmwareTooLarge = QStringLiteral("файл больше %d МБ");
 inline const QString FirmwareIsText = QStringLiteral("это текстовый файл, а не прошивка (ELF, Intel HEX или образ флеш-памяти)");
+inline const QString FirmwareIsProgSet = QStringLiteral("это файл набора программ QIR, а не прошивка");
 inline const QString ElfHeaderCut = QStringLiteral("заголовок ELF обрезан");
 inline const QString ElfBadClass = QStringLiteral("неизвестный класс или порядок байтов ELF");
 inline const QString ElfSectionTableOut =
@@ -122,26 +123,49 @@ inline const QString ElfSectionOut =
 inline const QString ElfSegmentOut =
     QStringLiteral("сегмент ELF %d (смещение %s, размер %d) выходит за конец файла (длина файла %d)");
 inline const QString ElfOverlap = QStringLiteral("разделы ELF перекрываются по адресу %s");
+inline const QString ElfLoadedTwice =
+    QStringLiteral("разделы ELF загружают больше байтов, чем есть в файле: одни и те же байты названы несколько раз");
 inline const QString ElfBadSymtab = QStringLiteral("таблица символов ELF в разделе %d повреждена");
 inline const QString HexBadRecord = QStringLiteral("строка %d: неверная запись Intel HEX");
 inline const QString HexCutRecord = QStringLiteral("строка %d: запись Intel HEX обрезана или длиннее своего счетчика байтов");
 inline const QString HexBadChecksum = QStringLiteral("строка %d: неверная контрольная сумма %s (должна быть %s)");
 inline const QString HexBadType = QStringLiteral("строка %d: неизвестный тип записи Intel HEX %s");
 inline const QString HexWraps = QStringLiteral("строка %d: запись выходит за границу блока 64 КБ");
-inline const QString HexOverlap = QStringLiteral("строка %d: данные по адресу %s уже заданы другой записью");
 inline const QString HexAfterEnd = QStringLiteral("строка %d: запись после записи конца файла");
 inline const QString HexNoEnd = QStringLiteral("нет записи конца файла: файл обрезан");
 inline const QString FirmwareNoSet = QStringLiteral("В файле %s не найден набор программ QIR: %s");
 inline const QString FirmwareNoArrays = QStringLiteral(
-    "нет массива длин программ (от 1 до 99 чисел от 1 до 99) рядом с массивом шагов их суммарной длины");
-inline const QString FirmwareWeak = QStringLiteral(
-    "лучший кандидат (%s) слишком мал, чтобы отличить его от других данных прошивки");
+    "не найдены массив длин программ (от 1 до 99 чисел от 1 до 99) и массив шагов их суммарной длины");
+inline const QString FirmwareNotProved =
+    QStringLiteral("прошивка не доказывает ни одно из прочтений своих байтов как набор программ");
+inline const QString FirmwareUnsure = QStringLiteral("Похожие места в прошивке:");
+inline const QString FirmwareCrowded = QStringLiteral("в файле слишком много похожих прочтений, чтобы выбрать одно");
 inline const QString FirmwareNothingAt = QStringLiteral("по адресу %s нет массивов набора программ");
+inline const QString FirmwareTiedAt = QStringLiteral(
+    "по адресу %s начинается несколько прочтений, и прошивка не говорит, какое верно; выберите одно по адресу "
+    "другого массива");
 inline const QString FirmwareAmbiguous =
-    QStringLiteral("В файле %s найдено несколько равноправных наборов программ:");
+    QStringLiteral("В файле %s несколько наборов программ, и прошивка не говорит, какой из них ваш:");
+inline const QString FirmwareAmbiguousWhy = QStringLiteral("В файле %s несколько возможных наборов программ: %s");
+inline const QString FirmwareUnlisted = QStringLiteral("и еще кандидатов: %d");
+inline const QString FirmwareCancelled = QStringLiteral("поиск прерван");
+inline const QString FirmwareSearchCancelled = QStringLiteral("Поиск набора программ в файле %s прерван");
+// Why a candidate is not sure.
+inline const QString DoubtErased = QStringLiteral("шаги лежат в стертой или пустой флеш-памяти");
+inline const QString DoubtOnlyLoaded = QStringLiteral("код загружает адреса массивов, но не видно, что читает их");
+inline const QString DoubtReadOnce = QStringLiteral("код читает там отдельные байты, а не массивы");
+inline const QString DoubtNotRead = QStringLiteral("код прошивки не читает эти массивы");
+inline const QString DoubtUnbounded = QStringLiteral("не видно, где кончаются массивы");
+inline const QString DoubtInside = QStringLiteral("внутри массивов начинаются другие данные, которые читает код");
+inline const QString DoubtOutside = QStringLiteral("массивы лежат вне данных программной памяти");
+inline const QString DoubtSmall = QStringLiteral("слишком мал, чтобы отличить его от других данных прошивки");
+inline const QString DoubtOverlap = QStringLiteral("те же байты читаются и как другой набор");
+inline const QString DoubtRival = QStringLiteral("в прошивке есть и другой набор, доказанный так же");
+inline const QString DoubtSameAddress = QStringLiteral("по этому адресу начинается и другое прочтение");
 // One candidate: where its arrays are and what they hold.
 inline const QString FirmwareCandidate =
     QStringLiteral("длины по адресу %s, шаги по адресу %s: программ %d, шагов %d");
+inline const QString FirmwareCandidateDoubt = QStringLiteral("%s (%s)");
 // The recovered set's comment, when it fits.
 inline const QString FirmwareComment = QStringLiteral("Восстановлен из прошивки %s (длины по адресу %s, шаги по адресу %s)");
 inline const QString ImportError = QStringLiteral("Файл %s не прочитан как заголовочный файл QIR!Prog: %s");
@@ -218,7 +242,12 @@ inline const QString GenSrcPrgLenDeclLabel = QStringLiteral("Заголовок 
 inline const QString GenSrcPrgStpDeclLabel = QStringLiteral("Заголовок массива шагов программ:");
 // The open dialog's second filter: firmwares a set is recovered from.
 inline const QString FirmwareFileFilter = QStringLiteral("Прошивки аппарата QIR (*.elf *.hex *.bin)|*.elf;*.hex;*.bin");
-inline const QString FirmwareChooseText = QStringLiteral("В файле %s найдено несколько равноправных наборов программ. Какой из них открыть?");
+inline const QString FirmwareChooseText =
+    QStringLiteral("В файле %s несколько наборов программ, и прошивка не говорит, какой из них ваш. Какой открыть?");
+inline const QString FirmwareChooseUnsure = QStringLiteral(
+    "В файле %s не найден набор программ, который доказывает прошивка: %s. Если среди похожих мест есть ваш набор, "
+    "выберите его:");
+inline const QString FirmwareSearching = QStringLiteral("Поиск набора программ в файле %s...");
 inline const QString HeaderFileFilter = QStringLiteral("Зоголовочные файлы C++ (*.h)|*.h");
 inline const QString HeaderDefaultExt = QStringLiteral("h");
 inline const QString HeaderDefaultName = QStringLiteral("qir_prog.h");
@@ -441,12 +470,14 @@ inline const QString ToolImportHelp = QStringLiteral(
     "Восстанавливает набор программ из заголовочного файла, созданного QIR!Prog\n"
     "(с любыми параметрами генерации). Без -o пишет в стандартный вывод;\n"
     "существующий файл не заменяется.");
-inline const QString ToolRecoverSynopsis =
-    QStringLiteral("recover {ПРОШИВКА | --port ПОРТ --board ТИП [--baud СКОРОСТЬ] [--dump ФАЙЛ.hex]} [-o ФАЙЛ.qir] [--at АДРЕС]");
+inline const QString ToolRecoverSynopsis = QStringLiteral(
+    "recover {ПРОШИВКА | --port ПОРТ --board ТИП [--baud СКОРОСТЬ] [--dump ФАЙЛ.hex]} [-o ФАЙЛ.qir] [--at АДРЕС[,АДРЕС]]");
 inline const QString ToolRecoverHelp = QStringLiteral(
     "Восстанавливает набор программ из скомпилированной прошивки: ELF (с символами\n"
     "или без), Intel HEX (в том числе всю флеш-память, прочитанную с платы) или\n"
-    "двоичный образ. Массивы длин и шагов ищутся по именам, иначе по их виду.\n"
+    "двоичный образ. Набор возвращается, только если его доказывает сама прошивка:\n"
+    "имена массивов, код, который читает оба массива, и их границы. Иначе\n"
+    "выводятся похожие места и почему каждое не наверняка.\n"
     "--port ПОРТ читает всю флеш-память платы через ее загрузчик (только чтение)\n"
     "и ищет набор в ней. --board ТИП: uno (ATmega328P, optiboot, 115200 бод; и Nano\n"
     "с новым загрузчиком), nano-old (ATmega328P, старый загрузчик, 57600 бод),\n"
@@ -454,9 +485,10 @@ inline const QString ToolRecoverHelp = QStringLiteral(
     "--dump ФАЙЛ.hex сохраняет прочитанную память в Intel HEX. Платы ESP8266:\n"
     "esptool.py --port ПОРТ read_flash 0 0x100000 board.bin, затем recover board.bin.\n"
     "--at АДРЕС выбирает набор, массив длин или шагов которого начинается по этому\n"
-    "адресу (0x... или десятичный). Без -o пишет в стандартный вывод; существующий\n"
-    "файл не заменяется. Код выхода 1: набора нет или их несколько; 2: файл не прочитан\n"
-    "или плата не прочитана.");
+    "адресу (0x... или десятичный); --at ДЛИНЫ,ШАГИ - по адресам обоих массивов.\n"
+    "Без -o пишет в стандартный вывод; существующий файл не заменяется.\n"
+    "Код выхода 1: набора нет или их несколько; 2: файл не прочитан или плата\n"
+    "не прочитана.");
 inline const QString ToolRecoverPickAt = QStringLiteral("Выберите набор параметром --at АДРЕС");
 inline const QString ToolBadAddress = QStringLiteral("Неверный адрес: %s");
 inline const QString ToolOptionNeedsValue = QStringLiteral("Параметру %s нужно значение");
@@ -522,6 +554,9 @@ inline const QString BoardUnknownChip = QStringLiteral("неизвестный")
 inline const QString BoardNoSet = QStringLiteral("В памяти платы на порту %s не найден набор программ QIR: %s");
 inline const QString BoardAmbiguous =
     QStringLiteral("В памяти платы на порту %s найдено несколько равноправных наборов программ:");
+inline const QString BoardChooseUnsure = QStringLiteral(
+    "В памяти платы на порту %s не найден набор программ, который доказывает прошивка: %s. Если среди похожих мест "
+    "есть ваш набор, выберите его:");
 inline const QString BoardChooseText = QStringLiteral(
     "В памяти платы на порту %s найдено несколько равноправных наборов программ. Какой из них открыть?");
 // The recovered set's comment, when it fits.

@@ -16,6 +16,7 @@
 class TProgList;
 struct TFirmwareCandidate;
 struct TFirmwareSearch;
+struct TFirmwareOptions;
 struct TImportedSet;
 
 // 0 success, 1 a file rejected as malformed, 2 any other error.
@@ -63,7 +64,7 @@ int RunImport(const TToolArgs &Args);
 int RunRecover(const TToolArgs &Args);
 // recover --port: the board's flash read through its bootloader
 // (ToolBoard.cpp; in the drawing helper, ToolDraw.cpp, which reads none).
-int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At);
+int RunRecoverBoard(const TToolArgs &Args, const TFirmwareOptions &Options);
 // Draws in qirtool-draw (ToolDraw.cpp); qirtool runs qirtool-draw for it
 // (ToolDrawExec.cpp), so that Qt Gui is loaded only for drawing.
 int RunDraw(const TToolArgs &Args);

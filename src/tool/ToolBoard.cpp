@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At)
+int RunRecoverBoard(const TToolArgs &Args, const TFirmwareOptions &Options)
 {
     const QString port = Args.Value(u"--port");
     const QString kindName = Args.Value(u"--board");
@@ -89,7 +89,7 @@ int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At)
     if (!dump.isEmpty())
         TellSaved(SaveBytesToFile(dump, FlashHex(flash), QirSaveErrorTexts(), ToolSaveWait));
 
-    const TFirmwareSearch search = SearchBoardFlash(flash, *kind, At);
+    const TFirmwareSearch search = SearchBoardFlash(flash, Options);
     return WriteRecovered(search, BoardRefusal(search, port),
                           [&](const TFirmwareCandidate &C) {
                               return BoardRecoveredSet(C, *kind, port, QDate::currentDate());

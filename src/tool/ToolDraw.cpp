@@ -65,7 +65,7 @@ int RunDraw(const TToolArgs &Args)
 
 // The drawing helper is started for draw only: it reads no board, and a
 // recover --port that reached it is refused as an error.
-int RunRecoverBoard(const TToolArgs &, std::optional<quint64>)
+int RunRecoverBoard(const TToolArgs &, const TFirmwareOptions &)
 {
     return ExitError;
 }
