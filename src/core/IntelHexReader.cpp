@@ -11,6 +11,7 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -61,12 +62,13 @@ TFlashImage ReadHex(const QByteArray &Text)
             throw TRefusal{Format(Str::HexAfterEnd, {lineNo})};
         if (line[0] != ':')
             throw TRefusal{Format(Str::HexBadRecord, {lineNo})};
-        bytes.clear();
+        bytes.resize((line.size() - 1) / 2);
+        char *out = bytes.data();
         for (qsizetype k = 1; k + 1 < line.size(); k += 2) {
             const int hi = HexDigit(line[k]), lo = HexDigit(line[k + 1]);
             if (hi < 0 || lo < 0)
                 throw TRefusal{Format(Str::HexBadRecord, {lineNo})};
-            bytes.append(char(hi * 16 + lo));
+            *out++ = char(hi * 16 + lo);
         }
         const auto byte = [&](int k) { return int(uchar(bytes[k])); };
         if (line.size() % 2 == 0 || bytes.size() < 5 || bytes.size() != 5 + byte(0))
@@ -113,31 +115,40 @@ TFlashImage ReadHex(const QByteArray &Text)
     if (!ended)
         throw TRefusal{Str::HexNoEnd};
 
-    // By address, and in file order at one address; each byte of the
-    // segment being built remembers the line that gave it.
+    // By address, and in file order at one address. A record is at most
+    // 255 bytes, so one that overlaps the segment being built reaches back
+    // less than 256 bytes from its end: those bytes remember the line that
+    // gave them, by address modulo 256.
     std::stable_sort(records.begin(), records.end(),
                      [](const TRecord &a, const TRecord &b) { return a.Address < b.Address; });
     TFlashImage image;
     image.Form = TFirmwareForm::IntelHex;
-    std::vector<qint64> givenBy;
+    std::array<qint64, 256> givenBy{};
+    const auto gave = [&](quint64 Address, int Size, qint64 Line) {
+        for (int k = 0; k < Size; ++k)
+            givenBy[size_t((Address + quint64(k)) & 0xFF)] = Line;
+    };
     for (const TRecord &r : records) {
         if (!image.Segments.empty() && r.Address <= image.Segments.back().End()) {
             TFlashSegment &last = image.Segments.back();
-            for (int k = 0; k < r.Size; ++k) {
-                const quint64 at = r.Address + quint64(k) - last.Address;
-                const char b = data[r.From + k];
-                if (at == quint64(last.Bytes.size())) {
-                    last.Bytes.append(b);
-                    givenBy.push_back(r.Line);
-                } else if (givenBy[size_t(at)] < r.Line) {
-                    last.Bytes[qsizetype(at)] = b;
-                    givenBy[size_t(at)] = r.Line;
+            const quint64 end = last.End();
+            for (int k = 0; k < r.Size && r.Address + quint64(k) < end; ++k) {
+                const quint64 at = r.Address + quint64(k);
+                qint64 &by = givenBy[size_t(at & 0xFF)];
+                if (by < r.Line) {
+                    last.Bytes[qsizetype(at - last.Address)] = data[r.From + k];
+                    by = r.Line;
                 }
+            }
+            if (r.Address + quint64(r.Size) > end) {
+                const qsizetype skip = qsizetype(end - r.Address);
+                last.Bytes.append(data.constData() + r.From + skip, r.Size - skip);
+                gave(end, int(r.Size - skip), r.Line);
             }
             continue;
         }
         image.Segments.push_back({r.Address, data.mid(r.From, r.Size)});
-        givenBy.assign(size_t(r.Size), r.Line);
+        gave(r.Address, r.Size, r.Line);
     }
     return image;
 }

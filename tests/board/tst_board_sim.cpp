@@ -5,8 +5,9 @@
 // ATmega168 for a chip of another kind), each running a firmware built
 // here with a set in its flash; then against the tests' own boards for
 // what only they do on demand (a port closed mid-read, a flash without a
-// set or with one no code reads), a port its user may not open, and wrong options. A
-// read that fails writes nothing.
+// set or with one no code reads), a port its user may not open, and wrong
+// options. A read that fails writes nothing; a dump gives the answer the
+// board gave.
 
 #include "Ansi.h"
 #include "BoardKinds.h"

@@ -394,6 +394,12 @@ private slots:
         QCOMPARE(image->Segments.size(), size_t(1));
         QCOMPARE(image->Segments[0].Address, quint64(0x7FFC));
         QCOMPARE(image->Segments[0].Bytes, QByteArray("\x01\x02\xAA\xBB", 4));
+        // The later record at the lower address: it wins where they meet.
+        const std::optional<TFlashImage> reversed =
+            ReadIntelHexImage(":027FFE00AABB1C\r\n:047FFC000102030477\r\n:00000001FF\r\n", why);
+        QVERIFY2(reversed, qPrintable(why));
+        QCOMPARE(reversed->Segments.size(), size_t(1));
+        QCOMPARE(reversed->Segments[0].Bytes, QByteArray("\x01\x02\x03\x04", 4));
     }
 
     // Hostile files stay within bounds: names are read in place and cut,
