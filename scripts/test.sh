@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 started=$(date +%s)
-phase() { phase "$* ($(($(date +%s) - started)) s)"; }
+phase() { echo "== $* ($(($(date +%s) - started)) s)"; }
 
 phase "build and test"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR=ON -DQIR_BUILD_BENCH=ON
