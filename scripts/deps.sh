@@ -25,6 +25,9 @@ windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-to
               advancecomp gcc-avr binutils-avr avr-libc)
 # The simulated board that the Windows qirtool reads through a COM port.
 windows_pkgs+=(libsimavr-dev pkgconf arduino-core-avr)
+# The Linux build the Windows one is compared with configures the tests
+# too (the recover phase builds the owners' firmwares with one of them).
+windows_pkgs+=(libicu-dev)
 
 pkgs=("${run_pkgs[@]}")
 case "${1:-run}" in
