@@ -20,6 +20,8 @@ test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils im
            poppler-utils libbenchmark-dev clang libclang-rt-dev xxd hyperfine perl
            desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
            dpkg-dev fakeroot lintian librsvg2-bin binutils libicu-dev chromium strace appstream xdotool)
+# setfacl and getfacl: the save tests give files and folders ACLs.
+test_pkgs+=(acl)
 # Boards simulated with Debian's bootloaders, and the reader they are timed against.
 test_pkgs+=(libsimavr-dev pkgconf arduino-core-avr avrdude)
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
@@ -27,6 +29,9 @@ windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-to
               advancecomp gcc-avr binutils-avr avr-libc)
 # The simulated board that the Windows qirtool reads through a COM port.
 windows_pkgs+=(libsimavr-dev pkgconf arduino-core-avr)
+# The Linux build the Windows one is compared with configures the tests
+# too (the recover phase builds the owners' firmwares with one of them).
+windows_pkgs+=(libicu-dev)
 # The page: Debian's emscripten and Node.js (whatever nodejs the machine's
 # apt offers; Debian's own comes without npm, added below), Chromium for the
 # page's tests, Qt's host tools (moc, rcc, uic), zstd for Qt's archive.

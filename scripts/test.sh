@@ -8,16 +8,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
+started=$(date +%s)
+phase() { echo "== $* ($(($(date +%s) - started)) s)"; }
 
-echo "== build and test"
+phase "build and test"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR=ON -DQIR_BUILD_BENCH=ON
 cmake --build build/test -j"$jobs"
 (cd build/test && ctest --output-on-failure -j"$jobs")
 
-echo "== the Debian package: contents, dependencies, lintian, install and purge"
+phase "the Debian package: contents, dependencies, lintian, install and purge"
 scripts/check_deb.sh build/test
 
-echo "== fuzz the readers of outside input (clang, libFuzzer, ASan, UBSan)"
+phase "fuzz the readers of outside input (clang, libFuzzer, ASan, UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIR_WERROR=ON -DQIR_BUILD_FUZZ=ON
 cmake --build build/fuzz -j"$jobs" --target fuzz_reader fuzz_clip_text fuzz_clip_bytes fuzz_import fuzz_firmware
 rm -rf build/fuzz/corpus build/fuzz/artifacts
@@ -37,11 +39,12 @@ fuzz fuzz_reader 60 corpus
 fuzz fuzz_clip_text 30 corpus_clip_text -dict=tests/fuzz/clip_text.dict
 fuzz fuzz_clip_bytes 30 corpus_clip_bytes
 fuzz fuzz_import 30 corpus_import -max_len=65536
-fuzz fuzz_firmware 30 corpus_firmware
+fuzz fuzz_firmware 30 corpus_firmware -max_len=1100000
 
-echo "== build and test under sanitizers"
+phase "build and test under sanitizers"
 # The soak (soak_editor_short) is built here too: it is the likeliest to find
 # a use-after-free in the grids.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIR_WERROR=ON -DQIR_SANITIZE=ON -DQIR_BUILD_BENCH=ON
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+phase "done"

@@ -86,9 +86,11 @@ if [ -z "$linux" ]; then
   if [ -x build/test/src/tool/qirtool ]; then linux=build/test; else linux=$out/linux; fi
 fi
 if [ ! -f "$linux/CMakeCache.txt" ]; then
-  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQIR_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQIR_BUILD_TESTS=ON -DQIR_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 fi
-cmake --build "$linux" -j"$(nproc)" --target qirtool qirtool-draw qirprog
+# The firmware test builds the owners' firmwares that the recover phase
+# gives both qirtools.
+cmake --build "$linux" -j"$(nproc)" --target qirtool qirtool-draw qirprog tst_firmware_recover
 
 phase "deliverables"
 version=$(sed -n 's/^project(QIRProg VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

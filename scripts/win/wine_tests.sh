@@ -16,8 +16,9 @@
 #      editor, the preview and the About box in build/win64/test/shots;
 #   5. qirtool.exe recover against the Linux qirtool on firmwares built here;
 #   6. the programs as Windows runs them: qirtool's text on a console, its
-#      help by "/?", its drawing helper ended with it, and the registry after
-#      the editor's file dialogs as it was before;
+#      help by "/?", its drawing helper ended with it, its saves to the
+#      system's device names, and the registry after the editor's file
+#      dialogs as it was before;
 #   7. qirtool.exe recover --port reading a Uno simulated by simavr (Debian's
 #      optiboot) through COM5, mapped to the board's pseudo-terminal.
 # Every wine call has a time limit; the Wine server is ended between phases.
@@ -704,16 +705,23 @@ rm -f "$stage/shot_windows.exe"
 fi
 
 # ---------------------------------------------------------------- recover
-# qirtool.exe recover against the Linux qirtool: firmwares avr-gcc builds
-# here from headers of test documents (ELF, stripped ELF, HEX, binary, a
-# whole-flash dump) and the fuzz seeds; the same .qir bytes, the same exit
-# codes (the recovered header carries today's date on both).
+# qirtool.exe recover against the Linux qirtool: the firmwares the Linux
+# firmware test builds as owners build them (Arduino sketches on Debian's
+# core for the Uno and the Mega, plain C players; two sets, an older
+# firmware under a newer one, a set left out, far arrays; each as ELF,
+# stripped ELF, HEX, raw, HEX with the bootloader and a flash dump), the
+# header's test program for two corpus documents, and the fuzz seeds (a
+# 32-bit image and hostile ELF files among them): the same exit codes,
+# .qir bytes (the recovered header carries today's date on both) and
+# messages.
 recover_phase() {
   phase "qirtool.exe recover against the Linux qirtool"
   local dir=$work/recover doc f b rc
   rm -rf "$dir"
   mkdir -p "$dir/in" "$dir/linux" "$dir/win"
   cp "$root"/tests/fuzz/corpus_firmware/* "$dir/in/"
+  QIR_FIRMWARE_OUT=$dir/in "$linux/tests/firmware/tst_firmware_recover" > "$dir/firmwares.log" 2>&1 ||
+    fail "the firmware test that builds the firmwares failed: $(grep -m1 FAIL "$dir/firmwares.log")"
   for doc in many_programs two_programs; do
     mkdir -p "$dir/$doc"
     "$linux/src/tool/qirtool" gen "$root/tests/fuzz/corpus/$doc.qir" -o "$dir/$doc/qir_prog.h"
@@ -724,23 +732,24 @@ recover_phase() {
     avr-objcopy -O ihex --gap-fill 0xff --pad-to 0x8000 "$dir/in/$doc.elf" "$dir/in/$doc.flash.hex"
   done
   : > "$dir/linux/codes.txt"
+  # Both run in the inputs' folder with plain names, so that the messages,
+  # which name the file as given, are the same.
   {
-    printf '@echo off\r\n'
+    printf '@echo off\r\ncd /d "%s"\r\n' "$(winpath "$dir/in")"
     for f in "$dir"/in/*; do
       b=$(basename "$f")
       set +e
-      "$linux/src/tool/qirtool" recover "$f" -o "$dir/linux/$b.qir" 2>/dev/null
+      (cd "$dir/in" && "$linux/src/tool/qirtool" recover "$b" -o "../linux/$b.qir" 2>"../linux/$b.err")
       echo "$b $?" >> "$dir/linux/codes.txt"
       set -e
-      printf '"%s" recover "%s" -o "%s" 2>NUL\r\n' "$(winpath "$stage/qirtool.exe")" "$(winpath "$f")" \
-        "$(winpath "$dir/win/$b.qir")"
+      printf '"%s" recover "%s" -o "..\\win\\%s.qir" 2>"..\\win\\%s.err"\r\n' "$(winpath "$stage/qirtool.exe")" "$b" "$b" "$b"
       printf '>>"%s" echo %s %%ERRORLEVEL%%\r\n' "$(winpath "$dir/win/codes.txt")" "$b"
     done
     # echo leaves ERRORLEVEL as the last qirtool set it (1 for a refusal):
     # the batch's own status says only whether it ran to its end.
     printf 'exit /b 0\r\n'
   } > "$dir/jobs.cmd"
-  (cd "$dir" && wine_run 300 cmd /c "$(winpath "$dir/jobs.cmd")" >/dev/null 2>&1) || fail "the recover batch ended with $?"
+  (cd "$dir" && wine_run 600 cmd /c "$(winpath "$dir/jobs.cmd")" >/dev/null 2>&1) || fail "the recover batch ended with $?"
   endwine
   sed -i 's/\r$//' "$dir/win/codes.txt" 2>/dev/null || true
   if cmp -s "$dir/linux/codes.txt" "$dir/win/codes.txt"; then
@@ -753,7 +762,13 @@ recover_phase() {
     cmp -s "$f" "$dir/win/$(basename "$f")" || { fail "recover: $(basename "$f") differs"; rc=1; }
   done
   [ $rc = 0 ] && pass "recover: $(ls "$dir"/linux/*.qir | wc -l) recovered sets, byte for byte"
+  rc=0
+  for f in "$dir"/linux/*.err; do
+    cmp -s "$f" "$dir/win/$(basename "$f")" || { fail "recover: the message for ${f##*/} differs"; rc=1; }
+  done
+  [ $rc = 0 ] && pass "recover: $(grep -lc . "$dir"/linux/*.err | wc -l) messages (candidates and why) the same"
   grep -q ' 0$' "$dir/linux/codes.txt" || fail "recover: no firmware was recovered"
+  grep -q ' 1$' "$dir/linux/codes.txt" || fail "recover: no firmware was refused with candidates"
 }
 if want recover; then
   recover_phase
@@ -860,6 +875,33 @@ else
 fi
 wait "$drawer" 2>/dev/null || true
 endwine
+
+# Windows' device names are the devices, never files: "-o NUL" is written
+# through to it, as cmd writes; a device name that does not open is
+# refused with the system's reason. No file of such a name is ever made
+# (one Explorer could not delete).
+devices=$pw/devices
+rm -rf "$devices" && mkdir -p "$devices/out"
+for name in NUL nul.h CON aux.qir; do
+  set +e
+  (cd "$devices/out" && wine_run 60 "$stage/qirtool.exe" gen "$(winpath "$sample")" -o "$name" \
+    >"$devices/$name.stdout" 2>"$devices/$name.err")
+  rc=$?
+  set -e
+  if [ "$name" = NUL ] && [ $rc != 0 ]; then
+    fail "qirtool gen -o NUL ended with $rc: $(head -c 300 "$devices/$name.err")"
+  elif [ $rc != 0 ] && { [ $rc != 2 ] || ! grep -q '^qirtool: ' "$devices/$name.err"; }; then
+    fail "qirtool gen -o $name ended with $rc and no message of its own: $(head -c 300 "$devices/$name.err")"
+  else
+    echo "  -o $name: exit $rc $(head -c 200 "$devices/$name.err" | tr -d '\r')"
+  fi
+done
+endwine
+if [ -z "$(ls -A "$devices/out")" ]; then
+  pass "Windows' device names written through or refused, never made files"
+else
+  fail "files made for device names: $(ls -A "$devices/out" | tr '\n' ' ')"
+fi
 
 # The registry: the editor's file dialogs (Open cancelled, Save As and
 # Open accepted) leave it as it was. Qt's file dialog would keep its state

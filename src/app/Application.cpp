@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Application.h"
 
-#include "SaveFile.h"
-
 #include "Dialogs.h"
 #include "Errors.h"
 #include "Faces.h"
@@ -25,8 +23,12 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), F
     // and every unsaved edit with it, in the middle of a rewrite.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    // The window never waits on a save target (a FIFO nobody reads).
-    SetSaveMayWait(false);
+#ifdef SIGPIPE
+    // A FIFO whose reader goes away mid-save: the write fails with EPIPE
+    // and the save says so, instead of the signal ending the editor and
+    // every unsaved edit with it.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // The icon of every window, the one the menu entry and the About box show too.
     // Only the frame's sizes: the X server is sent every size the icon holds,
     // for each window, and 128 and 256 pixels made that 725 KB before the

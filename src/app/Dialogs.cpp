@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Dialogs.h"
 
+#include "BackgroundJob.h"
 #include "Strings.h"
 
 #include <QAbstractButton>
@@ -12,13 +13,19 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QEvent>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QString UntitledDialogFolder()
 {
@@ -215,4 +222,92 @@ std::optional<int> TQtDialogs::ChooseItem(QWidget *Owner, const QString &Text, c
         return std::nullopt;
     const int row = dlg->findChild<QListWidget *>(QStringLiteral("lstChoose"))->currentRow();
     return row >= 0 ? std::optional<int>(row) : std::nullopt;
+}
+
+std::unique_ptr<QProgressDialog> TDialogs::CreateWaitBox(QWidget *Owner, const QString &Text)
+{
+    auto box = std::make_unique<QProgressDialog>(Text, Str::BtnCancel, 0, 0, Owner);
+    box->setObjectName(QStringLiteral("dlgBusy"));
+    box->setWindowTitle(Str::AppTitle);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setAutoClose(false);
+    box->setAutoReset(false);
+    // Shown by the wait's own timer, not by the box's.
+    box->setMinimumDuration(std::numeric_limits<int>::max());
+    return box;
+}
+
+namespace {
+
+// Keeps the user's input (and a request to close) from every window but
+// the wait box while a job runs: nothing may change what the job reads or
+// what its result goes to, yet the windows go on painting.
+class TInputBlock : public QObject {
+public:
+    explicit TInputBlock(QWidget *Box) : FBox(Box) { qApp->installEventFilter(this); }
+    ~TInputBlock() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        if (Watched->isWindowType()) {
+            if (Watched == static_cast<QObject *>(FBox->windowHandle()))
+                return false;
+        } else {
+            const auto *widget = qobject_cast<QWidget *>(Watched);
+            if (!widget || widget == FBox || FBox->isAncestorOf(widget))
+                return false;
+        }
+        // An override taken is a shortcut not fired.
+        if (Event->type() == QEvent::ShortcutOverride)
+            Event->accept();
+        else
+            Event->ignore();
+        return true;
+    }
+
+private:
+    QWidget *FBox;
+};
+
+} // namespace
+
+bool TDialogs::Wait(QWidget *Owner, const QString &Text, TBackgroundJob &Job)
+{
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const std::unique_ptr<QProgressDialog> box = CreateWaitBox(Owner, Text);
+    QEventLoop loop;
+    bool done = false;
+    QObject::connect(&Job, &TBackgroundJob::Finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QObject::connect(box.get(), &QProgressDialog::canceled, &Job, &TBackgroundJob::Cancel);
+    QTimer show;
+    show.setSingleShot(true);
+    QObject::connect(&show, &QTimer::timeout, box.get(), [&] {
+        if (!done)
+            box->show();
+    });
+    const TInputBlock block(box.get());
+    Job.Start();
+    show.start(WaitBoxDelayMs);
+    loop.exec();
+    return !Job.Cancelled();
 }

@@ -13,6 +13,8 @@
 #include <optional>
 
 class QDialog;
+class QProgressDialog;
+class TBackgroundJob;
 class QFileDialog;
 class QMessageBox;
 class QWidget;
@@ -56,6 +58,16 @@ public:
     // One of Items in a list under Text, OK and Cancel; the index chosen,
     // or nothing when cancelled.
     virtual std::optional<int> ChooseItem(QWidget *Owner, const QString &Text, const QStringList &Items) = 0;
+    // Runs Job while the window stays alive but takes no input: a busy
+    // cursor at once and, if it takes a moment, a box with Text and a
+    // Cancel button (Esc) that stops the job. False when it was cancelled.
+    // The real wait for every implementation: the job is real work.
+    virtual bool Wait(QWidget *Owner, const QString &Text, TBackgroundJob &Job);
+
+    // How long a job runs before the box shows (tests set 0).
+    static inline int WaitBoxDelayMs = 400;
+    // The box: "dlgBusy", the text, a Cancel button, application-modal.
+    static std::unique_ptr<QProgressDialog> CreateWaitBox(QWidget *Owner, const QString &Text);
 };
 
 // Destroys a file dialog so that the state it saves on the way (history,

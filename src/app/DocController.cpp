@@ -2,8 +2,12 @@
 #include "DocController.h"
 
 #include "Application.h"
+#include "BackgroundJob.h"
 #include "Dialogs.h"
+#include "FileKind.h"
 #include "FirmwareFinder.h"
+#include "FirmwareMessages.h"
+#include "FirmwareSet.h"
 #include "Format.h"
 #include "ProgDocument.h"
 #include "SaveFile.h"
@@ -29,37 +33,6 @@ TFileDialogRequest QirFileRequest(TFileDialogKind Kind, const QString &FileName)
     request.DefaultSuffix = Str::QirDefaultExt;
     request.Directory = FileName.isEmpty() ? UntitledDialogFolder() : QString();
     return request;
-}
-
-bool StartsWithSignature(const QString &FileName)
-{
-    // Only a regular file is read here: a FIFO would block.
-    if (!NotRegularFileKind(FileName).isEmpty())
-        return false;
-    return ReadFileHead(FileName, 4) == QByteArray("!QIR");
-}
-
-// A header rather than a program-set file: by its name, unless it starts
-// with the program-set file's signature.
-bool IsHeaderFile(const QString &FileName)
-{
-    static const QStringList suffixes = {QStringLiteral("h"), QStringLiteral("hh"), QStringLiteral("hpp")};
-    return suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive) && !StartsWithSignature(FileName);
-}
-
-// A compiled firmware: an ELF file by its content, or by its name a HEX
-// or raw image that is not a program-set file.
-bool IsFirmwareFile(const QString &FileName)
-{
-    if (!NotRegularFileKind(FileName).isEmpty())
-        return false;
-    static const QStringList suffixes = {QStringLiteral("elf"), QStringLiteral("hex"), QStringLiteral("ihex"),
-                                         QStringLiteral("ihx"), QStringLiteral("bin")};
-    // One that cannot be read goes by its name, and the reader says why.
-    const std::optional<QByteArray> head = ReadFileHead(FileName, 4);
-    if (head == QByteArray("\x7F" "ELF"))
-        return true;
-    return head != QByteArray("!QIR") && suffixes.contains(QFileInfo(FileName).suffix(), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -120,16 +93,6 @@ void TDocController::FileDoOpen()
         OpenByKind(*name);
 }
 
-void TDocController::OpenByKind(const QString &AFileName)
-{
-    if (IsHeaderFile(AFileName))
-        FileDoImport(AFileName);
-    else if (IsFirmwareFile(AFileName))
-        FileDoRecover(AFileName);
-    else
-        FileDoLoad(AFileName);
-}
-
 void TDocController::FileDoLoad(const QString &AFileName)
 {
     emit CommitEdits();
@@ -168,12 +131,9 @@ bool TDocController::FileDoSave()
 
 bool TDocController::SaveDocument(const QString &AFileName)
 {
-    try {
-        FDoc.Save(AFileName);
-    } catch (const ESavedWithWarning &e) {
-        // Saved: the document is, and the user learns what was not confirmed.
-        FDialogs.Warning(FOwner, e.message());
-    }
+    // Saved: the user learns what was not made sure of.
+    if (const TSaveResult saved = FDoc.Save(AFileName); !saved.Warning.isEmpty())
+        FDialogs.Warning(FOwner, saved.Warning);
     return true;
 }
 
@@ -201,8 +161,12 @@ void TDocController::FileDoSaveHeader(const QString &Text)
     request.Directory =
         FDoc.FileName().isEmpty() ? UntitledDialogFolder() : QFileInfo(FDoc.FileName()).absolutePath();
     request.FileName = Str::HeaderDefaultName;
-    if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
-        SaveBytesToFile(*name, SourceTextBytes(Text), RunTimeSaveErrorTexts());
+    const std::optional<QString> name = FDialogs.FileName(FOwner, request);
+    if (!name)
+        return;
+    if (const TSaveResult saved = SaveBytesToFile(*name, SourceTextBytes(Text), RunTimeSaveErrorTexts());
+        !saved.Warning.isEmpty())
+        FDialogs.Warning(FOwner, saved.Warning);
 }
 
 void TDocController::FileDoOpenFile(const QString &AFileName)
@@ -213,27 +177,58 @@ void TDocController::FileDoOpenFile(const QString &AFileName)
     OpenByKind(QFileInfo(AFileName).absoluteFilePath());
 }
 
+void TDocController::OpenByKind(const QString &AFileName)
+{
+    const TFileKind kind = FileKindOfFile(AFileName);
+    if (kind == TFileKind::Header)
+        FileDoImport(AFileName);
+    else if (IsFirmwareKind(kind))
+        FileDoRecover(AFileName);
+    else
+        FileDoLoad(AFileName);
+}
+
 void TDocController::FileDoRecover(const QString &AFileName)
 {
     emit CommitEdits();
     if (RefuseNotRegular(AFileName))
         return;
-    const TFirmwareSearch search = SearchFirmwareFile(AFileName);
-    FileDoRecoverFound(search, Format(Str::FirmwareChooseText, {ShownPath(AFileName)}), FirmwareRefusal(search, AFileName),
+    // The search reads the whole file and may take a while: off the
+    // window's thread, which waits with the user's input held.
+    TFirmwareSearch search;
+    std::exception_ptr error;
+    TBackgroundJob job([&](const std::atomic_bool &Cancel) {
+        try {
+            TFirmwareOptions options;
+            options.Cancel = &Cancel;
+            search = SearchFirmwareFile(AFileName, options);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    if (!FDialogs.Wait(FOwner, Format(Str::FirmwareSearching, {ShownPath(AFileName)}), job))
+        return;
+    if (error)
+        std::rethrow_exception(error);
+    const QString shown = ShownPath(AFileName);
+    FileDoRecoverFound(search, Format(Str::FirmwareChooseText, {shown}),
+                       Format(Str::FirmwareChooseUnsure, {shown, search.Why}), FirmwareRefusal(search, AFileName),
                        [&](const TFirmwareCandidate &C) { return RecoveredSet(C, AFileName, QDate::currentDate()); });
 }
 
 void TDocController::FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText,
-                                        const QString &Refusal,
+                                        const QString &ChooseUnsure, const QString &Refusal,
                                         const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf)
 {
     emit CommitEdits();
     int chosen = 0;
-    if (Search.Result == TFirmwareFound::Ambiguous) {
+    const bool unsure = Search.Result == TFirmwareFound::NoSet && !Search.Candidates.empty();
+    if (Search.Result == TFirmwareFound::Ambiguous || unsure) {
+        // The user may know which one is theirs, as --at tells qirtool.
         QStringList items;
         for (const TFirmwareCandidate &c : Search.Candidates)
-            items << CandidateText(c);
-        const std::optional<int> pick = FDialogs.ChooseItem(FOwner, ChooseText, items);
+            items << CandidateItem(c);
+        const std::optional<int> pick = FDialogs.ChooseItem(FOwner, unsure ? ChooseUnsure : ChooseText, items);
         if (!pick || *pick < 0 || *pick >= int(items.size()))
             return;
         chosen = *pick;
@@ -275,7 +270,7 @@ QString TDocController::DroppedFile(const QMimeData *Data)
     const QFileInfo info(name);
     if (!info.isFile())
         return QString();
-    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0 || IsHeaderFile(name)
-                       || StartsWithSignature(name) || IsFirmwareFile(name);
+    const bool known = info.suffix().compare(Str::QirDefaultExt, Qt::CaseInsensitive) == 0
+                       || FileKindOfFile(name) != TFileKind::Unknown;
     return known ? name : QString();
 }

@@ -51,14 +51,19 @@ public:
     void FileDoOpenFile(const QString &AFileName);
     void FileDoImport(const QString &AFileName);
     // FileDoRecover brings the set back from a compiled firmware in the
-    // same way; among equal candidates the user chooses, and a file that
-    // holds no set is refused with its reason and changes nothing.
+    // same way, searching off the window's thread (a busy cursor, then a box
+    // that cancels); among candidates the firmware does not tell apart, or
+    // that it does not prove, the user chooses, each shown with why it is
+    // not sure; a file that holds none is refused with its reason and
+    // changes nothing.
     void FileDoRecover(const QString &AFileName);
     // The set a search of a firmware or a board's flash found, opened in
     // the same way: the one candidate, or the user's choice among equals
-    // (asked with ChooseText); a search without a set is refused with
-    // Refusal and changes nothing. SetOf makes the document's set.
-    void FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText, const QString &Refusal,
+    // (asked with ChooseText) or among candidates the firmware does not
+    // prove (ChooseUnsure); a search without any is refused with Refusal
+    // and changes nothing. SetOf makes the document's set.
+    void FileDoRecoverFound(const TFirmwareSearch &Search, const QString &ChooseText, const QString &ChooseUnsure,
+                            const QString &Refusal,
                             const std::function<TImportedSet(const TFirmwareCandidate &)> &SetOf);
     // The file named on the command line (the first argument that is not
     // an option; "--" ends the options), opened as FileDoOpenFile does.
@@ -67,8 +72,8 @@ public:
     // Where the commands ask their questions.
     TDialogs &Dialogs() const { return FDialogs; }
 
-    // The one local file of a drag that the editor can open: a .qir file, a
-    // header, a firmware, or any file that starts with the signature; empty otherwise.
+    // The one local file of a drag that the editor can open: a .qir file, or
+    // one whose content or name tells a set, a header or a firmware; empty otherwise.
     static QString DroppedFile(const QMimeData *Data);
 
 signals:
@@ -80,6 +85,8 @@ private:
     // A header is imported, a firmware recovered, anything else loaded.
     void OpenByKind(const QString &AFileName);
     bool RefuseNotRegular(const QString &AFileName);
+    // Loads, imports or recovers by what the file holds (FileKind).
+    void OpenByKind(const QString &AFileName);
     // Saves the document under that name; a save that is done but whose
     // folder could not be confirmed on disk counts as done, with a warning.
     bool SaveDocument(const QString &AFileName);

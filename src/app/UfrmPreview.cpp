@@ -111,14 +111,15 @@ void TfrmPreview::pmSaveAsClick()
     const std::optional<QString> chosen = FDialogs.FileName(this, request);
     if (!chosen)
         return;
-    SavePictureAs(FPicture, *chosen);
+    if (const TSaveResult saved = SavePictureAs(FPicture, *chosen); !saved.Warning.isEmpty())
+        FDialogs.Warning(this, saved.Warning);
 }
 
 void TfrmPreview::pmPrintClick()
 {
     if (!FProgList)
         return;
-    PrintDiagram(FPicture, *FProgList, this);
+    PrintDiagram(FPicture, *FProgList, FDialogs, this);
 }
 
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)

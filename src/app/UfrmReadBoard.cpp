@@ -180,8 +180,9 @@ void ReadBoard(QWidget &Window, TDocController &Doc)
     if (!read)
         return;
     // The flash meets the finder here, as a firmware file's does in Doc.
-    const TFirmwareSearch search = SearchBoardFlash(read->Flash, *read->Kind);
-    Doc.FileDoRecoverFound(search, BoardText(TBoardText::ChooseText, {read->Port}), BoardRefusal(search, read->Port),
+    const TFirmwareSearch search = SearchBoardFlash(read->Flash);
+    Doc.FileDoRecoverFound(search, BoardText(TBoardText::ChooseText, {read->Port}),
+                           BoardText(TBoardText::ChooseUnsure, {read->Port, search.Why}), BoardRefusal(search, read->Port),
                            [&](const TFirmwareCandidate &C) {
                                return BoardRecoveredSet(C, *read->Kind, read->Port, QDate::currentDate());
                            });

@@ -3,6 +3,9 @@
 
 #include "Ansi.h"
 #include "BoardTexts.h"
+#include "FirmwareMessages.h"
+#include "FirmwareSet.h"
+#include "Strings.h"
 
 #include <algorithm>
 
@@ -27,31 +30,22 @@ void AppendRecord(QByteArray &Out, quint16 Address, quint8 Type, const char *Dat
 
 } // namespace
 
-TFirmwareSearch SearchBoardFlash(const QByteArray &Flash, const TBoardKind &Kind, std::optional<quint64> At)
+TFirmwareSearch SearchBoardFlash(const QByteArray &Flash, const TFirmwareOptions &Options)
 {
-    // The application's section, up to the last byte the firmware wrote:
-    // erased flash reads 0xFF, a state byte, and after the firmware's last
-    // bytes it would pass for steps. A firmware's arrays lie before its
-    // code, never at its end.
-    qsizetype end = std::max(0, Kind.FlashSize - Kind.BootSize);
-    while (end > 0 && Flash[end - 1] == char(0xFF))
-        --end;
-    TFlashImage image;
-    image.Form = TFirmwareForm::Raw;
-    image.Alignment = 1;
-    image.Segments.push_back({0, Flash.left(end)});
-    return FindProgArrays(image, At);
+    // The whole flash, bootloader and erased bytes too, as a dump file of
+    // it would be read: the judge proves a set by the firmware's code and
+    // layout, which neither can fake.
+    return SearchFlashImage(RawFlashImage(Flash), Options);
 }
 
 QString BoardRefusal(const TFirmwareSearch &Search, const QString &Port)
 {
-    if (Search.Result == TFirmwareFound::Ambiguous) {
-        QString text = BoardText(TBoardText::Ambiguous, {Port});
-        for (const TFirmwareCandidate &c : Search.Candidates)
-            text += QStringLiteral("\n  ") + CandidateText(c);
-        return text;
-    }
-    return BoardText(TBoardText::NoSet, {Port, Search.Why});
+    if (Search.Result == TFirmwareFound::Ambiguous)
+        return BoardText(TBoardText::Ambiguous, {Port}) + CandidateList(Search);
+    QString text = BoardText(TBoardText::NoSet, {Port, Search.Why});
+    if (!Search.Candidates.empty())
+        text += u'\n' + Str::FirmwareUnsure + CandidateList(Search);
+    return text;
 }
 
 TImportedSet BoardRecoveredSet(const TFirmwareCandidate &Candidate, const TBoardKind &Kind, const QString &Port,

@@ -6,6 +6,7 @@
 
 #include "BoardKinds.h"
 #include "FirmwareFinder.h"
+#include "FirmwareSet.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,15 +14,11 @@
 
 #include <optional>
 
-// The arrays in the application section of a board's flash, below its
-// bootloader and up to the last byte the firmware wrote (an AVR's: bytes
-// from address 0, no padding between arrays); with At, only a candidate at
-// that address. Erased flash (0xFF, the state "<= <= <= <=") after the
-// firmware's last bytes or before the bootloader's first would pass for
-// steps.
-TFirmwareSearch SearchBoardFlash(const QByteArray &Flash, const TBoardKind &Kind,
-                                 std::optional<quint64> At = std::nullopt);
-// The message for a search that found no single set, naming the port.
+// The arrays in a board's whole flash, searched as a dump file of the
+// same bytes would be; Options as for a file (--at, a cancel flag).
+TFirmwareSearch SearchBoardFlash(const QByteArray &Flash, const TFirmwareOptions &Options = {});
+// The message for a search that found no single set, naming the port,
+// with the candidates and why each is not sure.
 QString BoardRefusal(const TFirmwareSearch &Search, const QString &Port);
 // The set the candidate holds, as RecoveredSet makes it, with a comment
 // that names the board and its port (when that fits the comment).

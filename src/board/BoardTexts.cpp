@@ -42,6 +42,7 @@ QString BoardText(TBoardText Text, std::initializer_list<FormatArg> Args)
     case TBoardText::Stopping: templ = &Str::ReadBoardStopping; break;
     case TBoardText::NeedPort: templ = &Str::ReadBoardNeedPort; break;
     case TBoardText::ChooseText: templ = &Str::BoardChooseText; break;
+    case TBoardText::ChooseUnsure: templ = &Str::BoardChooseUnsure; break;
     case TBoardText::ToolBoardNeeded: templ = &Str::ToolBoardNeeded; break;
     case TBoardText::ToolBoardUnknown: templ = &Str::ToolBoardUnknown; break;
     case TBoardText::ToolBadBaud: templ = &Str::ToolBadBaud; break;

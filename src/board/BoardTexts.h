@@ -47,6 +47,7 @@ enum class TBoardText {
     Stopping,
     NeedPort,
     ChooseText,
+    ChooseUnsure,
     // qirtool recover --port.
     ToolBoardNeeded,
     ToolBoardUnknown,

@@ -181,8 +181,9 @@ QByteArray DiagramPagesPdf(const TEmfPicture &Picture, const TDiagramShape &Shap
     return out.data();
 }
 
-void SaveDiagramPages(const TEmfPicture &Picture, const TDiagramShape &Shape, const QString &Title,
-                      const QString &FileName, const QPageLayout &Layout, const QPageRanges &Ranges)
+TSaveResult SaveDiagramPages(const TEmfPicture &Picture, const TDiagramShape &Shape, const QString &Title,
+                             const QString &FileName, const QPageLayout &Layout, const QPageRanges &Ranges,
+                             TSaveWait Wait)
 {
     QByteArray bytes;
     try {
@@ -190,5 +191,5 @@ void SaveDiagramPages(const TEmfPicture &Picture, const TDiagramShape &Shape, co
     } catch (const EQirError &e) {
         throw EFileError(Format(PictureSaveErrorTexts().CreateError, {ShownPath(FileName), e.message()}));
     }
-    SaveBytesToFile(FileName, bytes, PictureSaveErrorTexts());
+    return SaveBytesToFile(FileName, bytes, PictureSaveErrorTexts(), Wait);
 }

@@ -8,6 +8,8 @@
 // --pages` both lay out and paint their pages here, from the same recording
 // the preview shows.
 
+#include "SaveFile.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QPageRanges>
@@ -68,11 +70,12 @@ void PaintDiagramPages(QPagedPaintDevice &Device, const TEmfPicture &Picture, co
 QByteArray DiagramPagesPdf(const TEmfPicture &Picture, const TDiagramShape &Shape, const QString &Title,
                            const QPageLayout &Layout = DefaultDiagramPageLayout(), const QPageRanges &Ranges = {});
 
-// DiagramPagesPdf written to FileName through SaveBytesToFile; any failure
-// raises EFileError with the picture's text and leaves no part of a file.
-void SaveDiagramPages(const TEmfPicture &Picture, const TDiagramShape &Shape, const QString &Title,
-                      const QString &FileName, const QPageLayout &Layout = DefaultDiagramPageLayout(),
-                      const QPageRanges &Ranges = {});
+// DiagramPagesPdf written to FileName through SaveBytesToFile, waiting on
+// a FIFO as Wait says; any failure raises EFileError with the picture's
+// text and leaves no part of a file.
+TSaveResult SaveDiagramPages(const TEmfPicture &Picture, const TDiagramShape &Shape, const QString &Title,
+                             const QString &FileName, const QPageLayout &Layout = DefaultDiagramPageLayout(),
+                             const QPageRanges &Ranges = {}, TSaveWait Wait = TSaveWait::Bounded);
 
 // The heading's name for a set's file: its name without the folder, or
 // "Без имени" for a set that has none.

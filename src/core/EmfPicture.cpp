@@ -26,7 +26,7 @@ void TEmfPicture::SetSize(int AWidth, int AHeight)
 
 const TSaveErrorTexts &PictureSaveErrorTexts() { return RunTimeSaveErrorTexts(); }
 
-void TEmfPicture::SaveToFile(const QString &FileName) const
+TSaveResult TEmfPicture::SaveToFile(const QString &FileName) const
 {
-    SaveBytesToFile(FileName, FBytes, PictureSaveErrorTexts());
+    return SaveBytesToFile(FileName, FBytes, PictureSaveErrorTexts());
 }

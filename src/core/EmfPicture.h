@@ -4,6 +4,8 @@
 // played onto a QPainter or written to a .emf file. Playing reads the very
 // records that are saved, so the screen shows what the file holds.
 
+#include "SaveFile.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QRect>
@@ -12,7 +14,6 @@
 #include <memory>
 
 class QPainter;
-struct TSaveErrorTexts;
 
 // What a picture file that cannot be saved reports, in every format:
 // "Cannot create file "NAME". REASON".
@@ -51,7 +52,7 @@ public:
 
     // Writes Bytes() to FileName through SaveBytesToFile, with the
     // picture's error text.
-    void SaveToFile(const QString &FileName) const;
+    TSaveResult SaveToFile(const QString &FileName) const;
 
 private:
     friend class TEmfCanvas;

@@ -187,15 +187,33 @@ QString NotRegularFileKind(const QString &Name)
 
 #else
 
+std::wstring SystemPath(const QString &Name)
+{
+    const std::wstring given = QDir::toNativeSeparators(Name).toStdWString();
+    if (given.rfind(L"\\\\?\\", 0) == 0 || given.rfind(L"\\\\.\\", 0) == 0)
+        return given;
+    // The system's own reading of the name; one it cannot read is made
+    // absolute as Qt makes it.
+    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
+    if (!full.empty())
+        full.resize(GetFullPathNameW(given.c_str(), DWORD(full.size()), full.data(), nullptr));
+    if (full.empty())
+        full = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(Name).absoluteFilePath())).toStdWString();
+    if (full.rfind(L"\\\\.\\", 0) == 0)
+        return full;
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 // The volume's serial number and the file's index stand for the device
 // and the inode; the time is in units of 100 ns (2 s on FAT, where the
 // index tells a replaced file).
 std::optional<TFileIdentity> FileIdentity(const QString &Name)
 {
-    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(
-                                     QFileInfo(Name).absoluteFilePath()).utf16()),
-                                 FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = CreateFileW(SystemPath(Name).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 #ifdef Q_OS_UNIX
 #include <sys/types.h>
@@ -55,4 +56,13 @@ QString NotRegularFileKind(const QString &Name);
 // The same by the node's mode (as stat gives it), for a node that is not a
 // regular file.
 QString NodeKind(mode_t Mode);
+#endif
+#ifdef Q_OS_WIN
+// Name as Windows' own calls are to take it, read by the system's rules: a
+// device name (NUL, CON, COM1, and in any folder on systems before Windows
+// 11, aux.qir) as the device ("\\.\NUL"); any other name absolute, with
+// the trailing dots and spaces the system drops dropped, in the long form
+// ("\\?\C:\...", "\\?\UNC\server\...") that has no 260-character limit and
+// is taken as it stands.
+std::wstring SystemPath(const QString &Name);
 #endif

@@ -95,7 +95,7 @@ QByteArray PictureBytes(const TEmfPicture &Picture, TPictureFormat Format)
     return Picture.Bytes();
 }
 
-void SavePictureAs(const TEmfPicture &Picture, const QString &FileName)
+TSaveResult SavePictureAs(const TEmfPicture &Picture, const QString &FileName, TSaveWait Wait)
 {
     QByteArray bytes;
     try {
@@ -103,5 +103,5 @@ void SavePictureAs(const TEmfPicture &Picture, const QString &FileName)
     } catch (const EQirError &e) {
         throw EFileError(Format(PictureSaveErrorTexts().CreateError, {ShownPath(FileName), e.message()}));
     }
-    SaveBytesToFile(FileName, bytes, PictureSaveErrorTexts());
+    return SaveBytesToFile(FileName, bytes, PictureSaveErrorTexts(), Wait);
 }

@@ -5,6 +5,8 @@
 // metafile's own records, so none can differ from what the preview shows.
 // Built into a library of its own, which only the programs that draw link.
 
+#include "SaveFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,5 +25,6 @@ TPictureFormat PictureFormatOf(const QString &FileName);
 QByteArray PictureBytes(const TEmfPicture &Picture, TPictureFormat Format);
 
 // PictureBytes in the format of FileName's extension, written through
-// SaveBytesToFile; any failure raises EFileError with the picture's text.
-void SavePictureAs(const TEmfPicture &Picture, const QString &FileName);
+// SaveBytesToFile, waiting on a FIFO as Wait says; any failure raises
+// EFileError with the picture's text.
+TSaveResult SavePictureAs(const TEmfPicture &Picture, const QString &FileName, TSaveWait Wait = TSaveWait::Bounded);

@@ -116,19 +116,12 @@ void TProgDocument::Recover(TImportedSet &&Set)
     emit FileNameChanged(FileName());
 }
 
-void TProgDocument::Save(const QString &AFileName)
+TSaveResult TProgDocument::Save(const QString &AFileName)
 {
-    const auto saved = [&] {
-        emit FileNameChanged(FileName());
-        FUndoStack.setClean();
-    };
-    try {
-        FProgList->SaveToFile(AFileName);
-    } catch (const ESavedWithWarning &) {
-        saved(); // the file is in place all the same
-        throw;
-    }
-    saved();
+    const TSaveResult result = FProgList->SaveToFile(AFileName);
+    emit FileNameChanged(FileName());
+    FUndoStack.setClean();
+    return result;
 }
 
 std::unique_ptr<TProg> TProgDocument::NewProg() const

@@ -87,8 +87,9 @@ public:
     bool Import(const QString &AFileName, const TWarningHandler &Warn);
     // A set recovered from a firmware, taken as Import takes a header's.
     void Recover(TImportedSet &&Set);
-    // Writes the set to AFileName; once written the document is named so and clean.
-    void Save(const QString &AFileName);
+    // Writes the set to AFileName; once written the document is named so and
+    // clean, and the result tells what the save could not make sure of.
+    TSaveResult Save(const QString &AFileName);
 
     // Edits. Each returns the refusal in the user's words when it would
     // break the limits (and pushes nothing), otherwise pushes one command

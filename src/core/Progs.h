@@ -182,7 +182,9 @@ public:
     // File reader and writer. Both raise EFileError when the file cannot be
     // opened, created or written. LoadFromFile returns false for a malformed
     // file after passing the message to Warn; the set is then unchanged.
-    virtual void SaveToFile(const QString &FileName);
+    // SaveToFile waits on a FIFO as Wait says (SaveFile.h), and names the
+    // set after the file once it is saved.
+    virtual TSaveResult SaveToFile(const QString &FileName, TSaveWait Wait = TSaveWait::Bounded);
     virtual bool LoadFromFile(const QString &FileName, const TWarningHandler &Warn);
     // The bytes SaveToFile writes; ERangeError above 255 programs or steps.
     QByteArray FileBytes() const;

@@ -69,21 +69,14 @@ QByteArray TProgList::FileBytes() const
     return data;
 }
 
-void TProgList::SaveToFile(const QString &FileName)
+TSaveResult TProgList::SaveToFile(const QString &FileName, TSaveWait Wait)
 {
     // The whole file is built first, so that a range error writes nothing.
-    const auto saved = [&] {
-        FHeader.ProgCount = uint8_t(Count());
-        FHeader.EndMark = ProgBlockEnd;
-        FFileName = FileName;
-    };
-    try {
-        SaveBytesToFile(FileName, FileBytes());
-    } catch (const ESavedWithWarning &) {
-        saved(); // the file is in place all the same
-        throw;
-    }
-    saved();
+    const TSaveResult result = SaveBytesToFile(FileName, FileBytes(), QirSaveErrorTexts(), Wait);
+    FHeader.ProgCount = uint8_t(Count());
+    FHeader.EndMark = ProgBlockEnd;
+    FFileName = FileName;
+    return result;
 }
 
 bool TProgList::LoadFromFile(const QString &FileName, const TWarningHandler &Warn)

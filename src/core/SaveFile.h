@@ -21,12 +21,22 @@ const TSaveErrorTexts &QirSaveErrorTexts();
 // picture files: "Cannot create file "NAME". REASON".
 const TSaveErrorTexts &RunTimeSaveErrorTexts();
 
-// A save that is done (the new file is in place) whose last step, making
-// sure its folder is on the disk, could not be confirmed. The file counts
-// as saved; the message says so and why.
-class ESavedWithWarning : public EFileError {
-public:
-    using EFileError::EFileError;
+// How long a save may wait on a target that takes the bytes only as they
+// are read (a FIFO, or the pipe or terminal behind /dev/stdout).
+enum class TSaveWait {
+    // A window's save, which must never hang it: a FIFO that nobody reads
+    // is refused at once, and a reader that stops taking the bytes for a
+    // few seconds fails the save.
+    Bounded,
+    // A command-line program's: for as long as the reader takes, as cat
+    // waits.
+    WhileReaderLives,
+};
+
+// A save that is done. Warning, when not empty, tells what could not be
+// confirmed (the folder's entry on the disk); the file counts as saved.
+struct TSaveResult {
+    QString Warning;
 };
 
 // Writes Data as the whole file, keeping what the file is. The same rule on
@@ -37,10 +47,10 @@ public:
 // - a file the user may not write is never replaced, whatever the folder
 //   allows: the save fails with the file's create error and the system's
 //   reason. Root (an administrator) keeps the rights it has;
-// - a FIFO or character device is written through, never replaced; one
-//   that nobody reads is reported at once when the program asks never to
-//   wait (the editor), and waited on otherwise (qirtool, as cat does). Any
-//   other node that is not a regular file is refused;
+// - a FIFO, a device (on Windows the system's device names, NUL, CON,
+//   COM1...) or an open descriptor of this program (/dev/stdout, /dev/fd/N)
+//   is written through as it stands, never replaced, waiting as Wait says.
+//   Any other node that is not a regular file is refused;
 // - a regular file is replaced by a new file beside it with a short name
 //   (".qirprog-XXXXXX.tmp", hidden on Windows), which carries what the old
 //   one carried - owner, group, full mode, ACL and extended attributes on
@@ -57,44 +67,9 @@ public:
 //   checked, and if even that fails, a copy of them is kept (beside the
 //   file, in the documents folder or the home folder), never more readable
 //   than the file, and the message names it.
-// Any failure leaves the old file as it was and raises EFileError with the
-// texts given; an over-limit write (EFBIG) is such a failure, and both
-// programs ignore SIGXFSZ so that it is one. A folder that cannot be synced
-// once the file is in place raises ESavedWithWarning: the save is done.
-void SaveBytesToFile(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts);
-// The same with the program-set file's texts.
-void SaveBytesToFile(const QString &FileName, const QByteArray &Data);
-
-// Whether a save may wait on its target (a FIFO nobody reads yet). The
-// editor says no at its start: its window never waits on a save.
-void SetSaveMayWait(bool MayWait);
-
-// What a save target is, as far as the rule above asks.
-enum class TTargetKind { Missing, Regular, Fifo, CharDevice, Folder, Other };
-
-// The facts about a target (its links followed) that decide what a save does.
-struct TTargetFacts {
-    TTargetKind Kind = TTargetKind::Missing;
-    int Links = 1;
-    // The user owns the file and is in its group, or is root: a new file
-    // can be given both. (Windows keeps the owner with the access list in
-    // its own replace call, so there it does not matter.)
-    bool OwnerIsUs = true;
-    bool WritableByUs = true;   // the user may write the file (its mode, attributes, access list)
-    bool FolderWritable = true; // the folder takes a new file
-    bool Windows = false;
-};
-
-enum class TSaveAction { Replace, RewriteInPlace, WriteThrough, Refuse };
-
-// Why a save does what it does, where it does not simply replace the file.
-enum class TSaveReason { None, NewFile, ManyLinks, OwnerNotKept, FolderTakesNoFile, NotWritable, IsFolder, NotRegular };
-
-struct TSaveDecision {
-    TSaveAction Action = TSaveAction::Refuse;
-    TSaveReason Reason = TSaveReason::None;
-    bool operator==(const TSaveDecision &) const = default;
-};
-
-// The save rule as a pure function of the target's facts.
-TSaveDecision DecideSave(const TTargetFacts &Facts);
+// Any failure leaves the old file as it was (or names where its content
+// is) and raises EFileError with the texts given; an over-limit write
+// (EFBIG) is such a failure, and both programs ignore SIGXFSZ so that it is
+// one.
+TSaveResult SaveBytesToFile(const QString &FileName, const QByteArray &Data,
+                            const TSaveErrorTexts &Texts = QirSaveErrorTexts(), TSaveWait Wait = TSaveWait::Bounded);

@@ -1,63 +1,69 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The save helper's system part on Windows. Paths go to the system in the
-// form that has no 260-character limit ("\\?\C:\...").
+// The save helper's primitives on Windows. Paths go to the system as
+// FileNames.h's SystemPath makes them: the system's device names as the
+// devices, every other name in the form that has no 260-character limit.
+// Every call that changes a file goes through SaveFileCalls() (SaveFileWin.h).
 #include "SaveFileSystem.h"
+#include "SaveFileWin.h"
 
-#include "Format.h"
-#include "ShownPath.h"
+#include "FileNames.h"
 #include "Strings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
-
-#include <windows.h>
 
 #include <aclapi.h>
+#include <sddl.h>
 #include <winioctl.h>
 
-#include <cstddef>
+#include <cstring>
 #include <vector>
 
+TSaveFileCalls &SaveFileCalls()
+{
+    static TSaveFileCalls calls;
+    return calls;
+}
+
 TSysError TSysError::Last() { return {int(GetLastError())}; }
-TSysError TSysError::AccessDenied() { return {ERROR_ACCESS_DENIED}; }
-TSysError TSysError::IsAFolder() { return {ERROR_ACCESS_DENIED}; }
 TSysError TSysError::NoSuchFile() { return {ERROR_FILE_NOT_FOUND}; }
+// What CreateFileW says for a folder's name.
+TSysError TSysError::OpeningAFolder() { return {ERROR_ACCESS_DENIED}; }
 TSysError TSysError::LinkLoop() { return {ERROR_CANT_RESOLVE_FILENAME}; }
 bool TSysError::TooLarge() const { return Code == ERROR_FILE_TOO_LARGE; }
+bool TSysError::ReaderGone() const { return Code == ERROR_NO_DATA || Code == ERROR_BROKEN_PIPE; }
+bool TSysError::NoReader() const { return false; }
+bool TSysError::NameTaken() const { return Code == ERROR_FILE_EXISTS || Code == ERROR_ALREADY_EXISTS; }
 bool TSysError::IsInterrupted() const { return false; }
 
 namespace {
 
-// The absolute path in the long form: "\\?\C:\..." or "\\?\UNC\server\...".
-std::wstring LongPath(const QString &Path)
-{
-    QString p = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(Path).absoluteFilePath()));
-    if (p.startsWith(QStringLiteral("\\\\?\\")))
-        return p.toStdWString();
-    if (p.startsWith(QStringLiteral("\\\\")))
-        return (QStringLiteral("\\\\?\\UNC\\") + p.mid(2)).toStdWString();
-    return (QStringLiteral("\\\\?\\") + p).toStdWString();
-}
+const TSaveFileCalls &Sys() { return SaveFileCalls(); }
 
 HANDLE AsHandle(intptr_t H) { return reinterpret_cast<HANDLE>(H); }
+intptr_t FromHandle(HANDLE H) { return H == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(H); }
+
+bool IsDevicePath(const std::wstring &Path) { return Path.rfind(L"\\\\.\\", 0) == 0; }
 
 // Virus scanners, the search indexer and cloud-sync clients hold files for
-// moments: a step that meets one is tried again for a short while (about
-// two seconds) before it fails.
-bool Held(DWORD Error)
+// moments: a step that fails so may succeed once they let go. (A file the
+// user may not write says the same as one held by a program that opened
+// it for deleting.)
+bool MightBeHeld(DWORD Error)
 {
     return Error == ERROR_SHARING_VIOLATION || Error == ERROR_LOCK_VIOLATION || Error == ERROR_ACCESS_DENIED
-           || Error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+           || Error == ERROR_UNABLE_TO_REMOVE_REPLACED || Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
+// Tries Call again for a short while (about two seconds) while it fails
+// in a way another program's hold explains.
 template <class TCall> bool RetryWhileHeld(TCall Call)
 {
     for (int attempt = 0;; ++attempt) {
         if (Call())
             return true;
         const DWORD error = GetLastError();
-        if (!Held(error) || attempt >= 20)
+        if (!MightBeHeld(error) || attempt >= 20)
             return false;
         Sleep(100);
         SetLastError(error);
@@ -68,9 +74,9 @@ HANDLE Open(const QString &Path, DWORD Access, DWORD Share, DWORD Disposition, D
             SECURITY_ATTRIBUTES *Security = nullptr)
 {
     HANDLE h = INVALID_HANDLE_VALUE;
-    const std::wstring path = LongPath(Path);
+    const std::wstring path = SystemPath(Path);
     RetryWhileHeld([&] {
-        h = CreateFileW(path.c_str(), Access, Share, Security, Disposition, Flags, nullptr);
+        h = Sys().CreateFileW(path.c_str(), Access, Share, Security, Disposition, Flags, nullptr);
         // A file that may not be written is not held: no waiting for it.
         return h != INVALID_HANDLE_VALUE || GetLastError() == ERROR_ACCESS_DENIED;
     });
@@ -86,42 +92,70 @@ bool Seek(HANDLE H, qint64 At)
     return SetFilePointerEx(H, to, nullptr, FILE_BEGIN);
 }
 
+// The attributes a file keeps across a save; the archive mark is set, as
+// any write sets it.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
+                                 | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
 } // namespace
 
-TSysFile::~TSysFile()
+void TSysFile::Close()
 {
-    if (FHandle != -1)
+    if (FHandle != -1 && FOwned)
         CloseHandle(AsHandle(FHandle));
+    FHandle = -1;
+    FOwned = true;
 }
 
 bool TSysFile::OpenExisting(const QString &Path)
 {
-    const HANDLE h = Open(Path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
-    FHandle = h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(h);
+    FHandle = FromHandle(Open(Path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING));
     return FHandle != -1 || Failed();
 }
 
-// The copy gets the file's own access list, so that it is readable by whom
-// the file is, and by no one else.
-bool TSysFile::CreateNew(const QString &Path, const TSysFile *Like)
+// Hidden; readable as the folder gives, since the replace call gives the
+// new file the old one's access list.
+bool TSysFile::CreateTemporary(const QString &Path, bool)
+{
+    FHandle = FromHandle(Sys().CreateFileW(SystemPath(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_HIDDEN, nullptr));
+    return FHandle != -1 || Failed();
+}
+
+// The copy gets the file's own access list, protected, so that the new
+// folder's inheritable entries are not merged in; where the list cannot be
+// read, one that lets its owner alone in.
+bool TSysFile::CreateCopyOf(const QString &Path, const TSysFile &Like)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    if (Like) {
-        PACL dacl = nullptr;
-        if (GetSecurityInfo(AsHandle(Like->FHandle), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                            &dacl, nullptr, &descriptor)
-            == ERROR_SUCCESS)
-            security.lpSecurityDescriptor = descriptor;
+    PACL dacl = nullptr;
+    if (GetSecurityInfo(AsHandle(Like.FHandle), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                        nullptr, &descriptor)
+        == ERROR_SUCCESS) {
+        SetSecurityDescriptorControl(descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+    } else if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr)) {
+        return Failed();
     }
-    const HANDLE h = Open(Path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                          security.lpSecurityDescriptor ? &security : nullptr);
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+    FHandle = FromHandle(Open(Path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &security));
     const DWORD error = GetLastError();
-    if (descriptor)
-        LocalFree(descriptor);
+    LocalFree(descriptor);
     SetLastError(error);
-    FHandle = h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(h);
     return FHandle != -1 || Failed();
+}
+
+bool TSysFile::OpenThrough(const QString &Path, TSaveWait)
+{
+    FHandle = FromHandle(Open(Path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+    return FHandle != -1 || Failed();
+}
+
+void TSysFile::Borrow(intptr_t Handle)
+{
+    Close();
+    FHandle = Handle;
+    FOwned = false;
 }
 
 std::optional<QByteArray> TSysFile::ReadAll()
@@ -150,22 +184,36 @@ bool TSysFile::WriteFromStart(const QByteArray &Bytes, qint64 &Written)
     if (!Seek(AsHandle(FHandle), 0))
         return Failed();
     while (Written < Bytes.size()) {
-        DWORD n = 0;
-        const DWORD chunk = DWORD(std::min<qint64>(Bytes.size() - Written, 1 << 20));
-        if (!WriteFile(AsHandle(FHandle), Bytes.constData() + Written, chunk, &n, nullptr))
-            return Failed();
-        if (n == 0) {
-            SetLastError(ERROR_WRITE_FAULT);
-            return Failed();
-        }
+        const qint64 n = WriteSome(Bytes.constData() + Written, Bytes.size() - Written, TSaveWait::WhileReaderLives);
+        if (n < 0)
+            return false;
         Written += n;
     }
     return true;
 }
 
+// A device written through takes the bytes as they are written.
+bool TSysFile::WaitWritable(int) { return true; }
+
+qint64 TSysFile::WriteSome(const char *Bytes, qint64 Size, TSaveWait)
+{
+    DWORD n = 0;
+    const DWORD chunk = DWORD(std::min<qint64>(Size, 1 << 20));
+    if (!Sys().WriteFile(AsHandle(FHandle), Bytes, chunk, &n, nullptr)) {
+        Failed();
+        return -1;
+    }
+    if (n == 0 && chunk > 0) {
+        SetLastError(ERROR_WRITE_FAULT);
+        Failed();
+        return -1;
+    }
+    return qint64(n);
+}
+
 bool TSysFile::Truncate(qint64 Size)
 {
-    return (Seek(AsHandle(FHandle), Size) && SetEndOfFile(AsHandle(FHandle))) || Failed();
+    return (Seek(AsHandle(FHandle), Size) && Sys().SetEndOfFile(AsHandle(FHandle))) || Failed();
 }
 
 qint64 TSysFile::Size()
@@ -182,20 +230,30 @@ bool TSysFile::Reserve(qint64 Size)
         return true;
     FILE_ALLOCATION_INFO info;
     info.AllocationSize.QuadPart = Size;
-    if (SetFileInformationByHandle(AsHandle(FHandle), FileAllocationInfo, &info, sizeof info))
+    if (Sys().SetFileInformationByHandle(AsHandle(FHandle), FileAllocationInfo, &info, sizeof info))
         return true;
     const DWORD error = GetLastError();
     return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION
            || error == ERROR_CALL_NOT_IMPLEMENTED || Failed();
 }
 
-bool TSysFile::Sync() { return FlushFileBuffers(AsHandle(FHandle)) || Failed(); }
+bool TSysFile::Sync() { return Sys().FlushFileBuffers(AsHandle(FHandle)) || Failed(); }
 
-bool RemoveFile(const QString &Path) { return DeleteFileW(LongPath(Path).c_str()); }
+// A device that keeps no cache (NUL, a console, a pipe) has nothing to flush.
+bool TSysFile::SyncThrough()
+{
+    if (Sys().FlushFileBuffers(AsHandle(FHandle)))
+        return true;
+    const DWORD error = GetLastError();
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_HANDLE || error == ERROR_NOT_SUPPORTED
+           || error == ERROR_INVALID_PARAMETER || error == ERROR_ACCESS_DENIED || Failed();
+}
+
+bool RemoveFile(const QString &Path) { return Sys().DeleteFileW(SystemPath(Path).c_str()); }
 
 bool NameTaken(const QString &Path)
 {
-    return GetFileAttributesW(LongPath(Path).c_str()) != INVALID_FILE_ATTRIBUTES
+    return GetFileAttributesW(SystemPath(Path).c_str()) != INVALID_FILE_ATTRIBUTES
            || GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
@@ -203,12 +261,12 @@ bool NameTaken(const QString &Path)
 // file system or a user that cannot do that has nothing more to do.
 std::optional<TSysError> SyncFolder(const QString &Folder)
 {
-    const HANDLE h = CreateFileW(LongPath(Folder).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = Sys().CreateFileW(SystemPath(Folder).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    const bool done = FlushFileBuffers(h);
+    const bool done = Sys().FlushFileBuffers(h);
     const DWORD error = GetLastError();
     CloseHandle(h);
     if (done || error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER
@@ -217,46 +275,62 @@ std::optional<TSysError> SyncFolder(const QString &Folder)
     return TSysError{int(error)};
 }
 
+// REPARSE_DATA_BUFFER of a symbolic link, whose declaration is in the
+// driver kit's headers: the tag, the length of what follows the first 8
+// bytes, then the substitute and print names' offsets and lengths within
+// the names, the flags (at 16), and the names (from 20).
+std::optional<QString> SymlinkTargetOf(const char *Data, size_t Size)
+{
+    constexpr size_t NamesAt = 20;
+    const auto u16 = [Data](size_t At) {
+        uint16_t v;
+        std::memcpy(&v, Data + At, sizeof v);
+        return size_t(v);
+    };
+    uint32_t tag = 0;
+    if (Size < NamesAt || (std::memcpy(&tag, Data, sizeof tag), tag) != IO_REPARSE_TAG_SYMLINK)
+        return std::nullopt;
+    // The names end where the data does, and within what the system gave.
+    const size_t end = 8 + u16(4);
+    if (end < NamesAt || end > Size)
+        return std::nullopt;
+    const size_t names = end - NamesAt;
+    const auto name = [&](size_t Offset, size_t Length) -> std::optional<QString> {
+        if (Offset % 2 != 0 || Length % 2 != 0 || Offset > names || Length > names - Offset)
+            return std::nullopt;
+        QString text(qsizetype(Length / 2), Qt::Uninitialized);
+        std::memcpy(text.data(), Data + NamesAt + Offset, Length);
+        return text;
+    };
+    const std::optional<QString> substitute = name(u16(8), u16(10));
+    const std::optional<QString> print = name(u16(12), u16(14));
+    if (!substitute || !print)
+        return std::nullopt;
+    QString target = print->isEmpty() ? *substitute : *print;
+    if (target.startsWith(QStringLiteral("\\??\\")))
+        target = target.mid(4);
+    if (target.isEmpty())
+        return std::nullopt;
+    return QDir::fromNativeSeparators(target);
+}
+
 namespace {
 
 // The target of the symbolic link Path, as it stands in the link (relative
 // to the link's folder or absolute); nothing when Path is no such link.
 std::optional<QString> LinkTarget(const QString &Path)
 {
-    const HANDLE h = CreateFileW(LongPath(Path).c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = Sys().CreateFileW(SystemPath(Path).c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    // The reparse data of a symbolic link (REPARSE_DATA_BUFFER, whose
-    // declaration is in the driver kit's headers).
-    struct TLinkData {
-        ULONG Tag;
-        USHORT DataLength;
-        USHORT Reserved;
-        USHORT SubstituteOffset;
-        USHORT SubstituteLength;
-        USHORT PrintOffset;
-        USHORT PrintLength;
-        ULONG Flags;
-        WCHAR Names[1];
-    };
     std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
     DWORD got = 0;
     const bool ok = DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(), DWORD(buffer.size()), &got,
                                     nullptr);
     CloseHandle(h);
-    const auto *data = reinterpret_cast<const TLinkData *>(buffer.data());
-    if (!ok || got < offsetof(TLinkData, Names) || data->Tag != IO_REPARSE_TAG_SYMLINK)
-        return std::nullopt;
-    const auto name = [&](USHORT Offset, USHORT Length) {
-        return QString::fromWCharArray(data->Names + Offset / sizeof(WCHAR), Length / sizeof(WCHAR));
-    };
-    QString target = data->PrintLength > 0 ? name(data->PrintOffset, data->PrintLength)
-                                           : name(data->SubstituteOffset, data->SubstituteLength);
-    if (target.startsWith(QStringLiteral("\\??\\")))
-        target = target.mid(4);
-    return QDir::fromNativeSeparators(target);
+    return ok ? SymlinkTargetOf(buffer.data(), std::min<size_t>(got, buffer.size())) : std::nullopt;
 }
 
 // What a name ends at once its symbolic links are followed: link by link,
@@ -274,173 +348,131 @@ QString ResolveTarget(const QString &FileName)
     throw LinkLoopError(FileName);
 }
 
-// The attributes a file keeps across a save; the archive mark is set,
-// as any write sets it.
-constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
-                                 | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+} // namespace
 
-// The new file beside the old one, hidden, with a short name whatever the
-// file's; removed unless it was put in place.
-class TTempFile {
-public:
-    TTempFile() = default;
-    TTempFile(const TTempFile &) = delete;
-    TTempFile &operator=(const TTempFile &) = delete;
-    ~TTempFile()
-    {
-        Close();
-        if (!FPath.isEmpty())
-            DeleteFileW(LongPath(FPath).c_str());
-    }
-    bool Create(const QString &Folder)
-    {
-        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString name = Folder + QStringLiteral("/.qirprog-");
-            for (int i = 0; i < 6; ++i)
-                name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))]);
-            name += QStringLiteral(".tmp");
-            FHandle = CreateFileW(LongPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
-            if (FHandle != INVALID_HANDLE_VALUE) {
-                FPath = name;
-                return true;
-            }
-            if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-                return false;
-        }
-        return false;
-    }
-    HANDLE Handle() const { return FHandle; }
-    void Close()
-    {
-        if (FHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(FHandle);
-        FHandle = INVALID_HANDLE_VALUE;
-    }
-    const QString &Path() const { return FPath; }
-    void Release() { FPath.clear(); }
-
-private:
-    HANDLE FHandle = INVALID_HANDLE_VALUE;
-    QString FPath;
-};
-
-// Puts the new file in place. An existing file is replaced by Windows' own
-// call, which keeps its access list, streams and identity; a new one is
-// moved in with the move written through.
-bool PutInPlace(const QString &Temp, const QString &Target, bool Exists)
+TTarget ProbeTarget(const QString &FileName, const TSaveErrorTexts &Texts)
 {
-    const std::wstring from = LongPath(Temp);
-    const std::wstring to = LongPath(Target);
-    if (!Exists)
-        return RetryWhileHeld([&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH); });
+    TTarget t;
+    // One of the system's device names (NUL, CON, COM1...): the device.
+    if (IsDevicePath(SystemPath(FileName))) {
+        t.Path = FileName;
+        t.Facts.Kind = TTargetKind::CharDevice;
+        return t;
+    }
+    t.Path = ResolveTarget(FileName);
+    const std::wstring path = SystemPath(t.Path);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            throw SaveFailure(Texts.CreateError, FileName, TSysError{int(error)});
+        return t;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        t.Facts.Kind = TTargetKind::Folder;
+        t.NodeKind = Str::NodeFolder;
+        return t;
+    }
+    t.Facts.Kind = TTargetKind::Regular;
+    // Its links, by an open that asks for its attributes only, which no
+    // other program's hold on the file refuses.
+    const HANDLE facts = Sys().CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (facts != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileInformationByHandle(facts, &info))
+            t.Facts.Links = int(info.nNumberOfLinks);
+        CloseHandle(facts);
+    }
+    // Whether the user may write it: its read-only mark, then its access
+    // list, by opening it for writing (a file another program holds may be
+    // written once that one lets go).
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        t.Facts.Writable = false;
+        t.Access = {ERROR_ACCESS_DENIED};
+        return t;
+    }
+    const HANDLE h = Sys().CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    t.Access = TSysError::Last();
+    t.Facts.Writable = h != INVALID_HANDLE_VALUE || t.Access.Code == ERROR_SHARING_VIOLATION;
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return t;
+}
+
+// The replace call carries the access list, owner, streams and identity
+// itself; the attributes are set again once the file is in place.
+bool CarryOver(TSysFile &, const QString &) { return true; }
+
+TPutInPlace PutInPlace(const QString &Temp, const QString &Target, bool Exists)
+{
+    const std::wstring from = SystemPath(Temp);
+    const std::wstring to = SystemPath(Target);
+    TPutInPlace put;
+    const auto moveIn = [&](const std::wstring &From) {
+        return RetryWhileHeld([&] { return Sys().MoveFileExW(From.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH); });
+    };
+    if (!Exists) {
+        put.Done = moveIn(from);
+        put.Error = TSysError::Last();
+        // The temporary file's hidden mark goes.
+        if (put.Done)
+            SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+        return put;
+    }
+    const DWORD attributes = GetFileAttributesW(to.c_str()) & KeptAttributes;
     // Waits first for a program that holds the file to let go, so that the
-    // replace call is not made to fail half-way (some leave files of their
-    // own behind then); if none does, the replace call says why.
+    // replace call is not made to fail half-way.
     RetryWhileHeld([&] {
-        const HANDLE h = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = Sys().CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         CloseHandle(h);
         return true;
     });
-    return RetryWhileHeld([&] {
-        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
-            return true;
-        // The old file is gone and the new one kept its name: it only has
-        // to be moved in.
-        if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT
-            && GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
-        return false;
-    });
-}
-
-} // namespace
-
-void SaveOnSystem(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts)
-{
-    const QString path = ResolveTarget(FileName);
-    const std::wstring longPath = LongPath(path);
-    const DWORD attributes = GetFileAttributesW(longPath.c_str());
-    const DWORD attributesError = GetLastError();
-
-    TTargetFacts facts;
-    facts.Windows = true;
-    facts.Kind = attributes == INVALID_FILE_ATTRIBUTES         ? TTargetKind::Missing
-                 : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TTargetKind::Folder
-                                                                : TTargetKind::Regular;
-    if (attributes == INVALID_FILE_ATTRIBUTES && attributesError != ERROR_FILE_NOT_FOUND
-        && attributesError != ERROR_PATH_NOT_FOUND)
-        throw SaveFailure(Texts.CreateError, FileName, TSysError{int(attributesError)});
-    TSysError access;
-    if (facts.Kind == TTargetKind::Regular) {
-        // Its links, and whether the user may write it: its read-only mark,
-        // then its access list, by opening it for writing (a file held by
-        // another program may be written once that one lets go).
-        const HANDLE h = CreateFileW(longPath.c_str(), GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        access = TSysError::Last();
-        if (h != INVALID_HANDLE_VALUE) {
-            BY_HANDLE_FILE_INFORMATION info;
-            if (GetFileInformationByHandle(h, &info))
-                facts.Links = int(info.nNumberOfLinks);
-            CloseHandle(h);
-        }
-        facts.WritableByUs = (attributes & FILE_ATTRIBUTE_READONLY) == 0
-                             && (h != INVALID_HANDLE_VALUE || access.Code == ERROR_SHARING_VIOLATION);
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-            access = TSysError::AccessDenied();
+    // The old file goes to a name of the helper's own while the new one
+    // takes its place: whichever step fails, each keeps a name that is
+    // known (without one the call may leave the old file under a name of
+    // the system's choosing). Tried again only while both keep their own.
+    const QString asideName = HelperFileName(FolderOf(Target), QStringLiteral(".old"));
+    const std::wstring aside = SystemPath(asideName);
+    bool replaced = false;
+    for (int attempt = 0;; ++attempt) {
+        replaced = Sys().ReplaceFileW(to.c_str(), from.c_str(), aside.c_str(),
+                                      REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                                      nullptr);
+        if (replaced)
+            break;
+        put.Error = TSysError::Last();
+        if (!MightBeHeld(DWORD(put.Error.Code)) || attempt >= 20 || !NameTaken(Target) || NameTaken(asideName))
+            break;
+        Sleep(100);
     }
-
-    const QString folder = QFileInfo(path).absolutePath();
-    TTempFile temp;
-    TSysError createError;
-    if (facts.Kind == TTargetKind::Regular || facts.Kind == TTargetKind::Missing) {
-        facts.FolderWritable = temp.Create(folder);
-        createError = TSysError::Last();
+    const auto removeOld = [&] {
+        if (NameTaken(asideName) && !RetryWhileHeld([&] { return Sys().DeleteFileW(aside.c_str()); }))
+            put.OldLeft = asideName;
+    };
+    if (replaced || (!NameTaken(Target) && moveIn(from))) {
+        // The replace call keeps some attributes and not others, and the
+        // move keeps the temporary file's hidden mark: the file's own are set.
+        SetFileAttributesW(to.c_str(), attributes | FILE_ATTRIBUTE_ARCHIVE);
+        removeOld();
+        put.Done = true;
+        return put;
     }
-
-    const TSaveDecision decision = DecideSave(facts);
-    switch (decision.Action) {
-    case TSaveAction::Refuse:
-        throw Refusal(decision.Reason, FileName, Texts, access, createError, Str::NodeOther);
-    case TSaveAction::WriteThrough: // no such node here
-        throw EFileError(Format(Str::SaveNotRegularFile, {ShownPath(FileName), Str::NodeOther}));
-    case TSaveAction::RewriteInPlace:
-        return RewriteInPlace(FileName, path, Data, Texts);
-    case TSaveAction::Replace:
-        break;
+    // The old file, moved aside, goes back; where even that fails, the
+    // message names where it is.
+    if (NameTaken(Target) || (NameTaken(asideName) && moveIn(aside)))
+        return put;
+    if (NameTaken(asideName)) {
+        put.KeptAt = asideName;
+    } else {
+        SetFileAttributesW(from.c_str(), attributes | FILE_ATTRIBUTE_ARCHIVE);
+        put.KeptAt = Temp;
+        put.NewKept = true;
     }
-
-    const auto writeFailure = [&] { return SaveFailure(Texts.WriteError, FileName, TSysError::Last()); };
-    for (qint64 written = 0; written < Data.size();) {
-        DWORD n = 0;
-        const DWORD chunk = DWORD(std::min<qint64>(Data.size() - written, 1 << 20));
-        if (!WriteFile(temp.Handle(), Data.constData() + written, chunk, &n, nullptr))
-            throw writeFailure();
-        if (n == 0) {
-            SetLastError(ERROR_WRITE_FAULT);
-            throw writeFailure();
-        }
-        written += n;
-    }
-    // The sync before the move makes sure the name never points at
-    // clusters that a power cut would lose.
-    if (!FlushFileBuffers(temp.Handle()))
-        throw writeFailure();
-    temp.Close();
-    if (!PutInPlace(temp.Path(), path, facts.Kind == TTargetKind::Regular))
-        throw writeFailure();
-    temp.Release();
-    // The replace call keeps some attributes and not others, and the move
-    // keeps the temporary file's hidden mark: the file's own are set.
-    const DWORD kept = facts.Kind == TTargetKind::Regular ? (attributes & KeptAttributes) : 0;
-    SetFileAttributesW(longPath.c_str(), kept | FILE_ATTRIBUTE_ARCHIVE);
-    if (const std::optional<TSysError> error = SyncFolder(folder))
-        throw ESavedWithWarning(Format(Str::SaveFolderNotSynced, {ShownPath(FileName), error->Text()}));
+    return put;
 }

@@ -7,7 +7,8 @@
 
 class QProcess;
 
-// Before Process starts: the child it starts is to end with this program.
+// Before Process starts: the child it starts is to end with this program,
+// and is to run no code of its own before it is tied so.
 void TieChildToThisProgram(QProcess &Process);
-// After Process has started its child: the tie is made.
+// After Process has started its child: the tie is made, and the child let go.
 void ChildStarted(QProcess &Process);

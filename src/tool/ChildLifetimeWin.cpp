@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Windows: the child goes into a job object that kills what it holds when
 // its last handle closes; this program holds the one handle, which the
-// system closes when it ends, however it ends.
+// system closes when it ends, however it ends. The child is made suspended
+// and let go only once it is in the job, so it runs no code outside it.
 
 #include "ChildLifetime.h"
 
 #include <QProcess>
 
 #include <windows.h>
+
+#include <memory>
 
 namespace {
 
@@ -32,23 +35,34 @@ HANDLE KillOnCloseJob()
     return Job;
 }
 
+// Makes the child suspended, and notes where QProcess keeps its process
+// and thread handles (QProcess's own record, which lives while it runs).
+struct TMadeSuspended {
+    std::shared_ptr<PROCESS_INFORMATION *> Made = std::make_shared<PROCESS_INFORMATION *>(nullptr);
+    void operator()(QProcess::CreateProcessArguments *Args) const
+    {
+        Args->flags |= CREATE_SUSPENDED;
+        *Made = Args->processInformation;
+    }
+};
+
 } // namespace
 
-void TieChildToThisProgram(QProcess &)
+void TieChildToThisProgram(QProcess &Process)
 {
-    KillOnCloseJob();
+    if (KillOnCloseJob())
+        Process.setCreateProcessArgumentsModifier(TMadeSuspended());
 }
 
 void ChildStarted(QProcess &Process)
 {
-    if (!Job)
+    const QProcess::CreateProcessArgumentModifier modifier = Process.createProcessArgumentsModifier();
+    const TMadeSuspended *suspended = modifier.target<TMadeSuspended>();
+    if (!suspended || !*suspended->Made)
         return;
-    // The child is put in the job the moment it has started. (Started
-    // suspended and let go only once inside, it could hang: a thread of a
-    // process just made is not always listed yet, and QProcess keeps the
-    // handle of the one to let go.)
-    if (const HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(Process.processId()))) {
-        AssignProcessToJobObject(Job, child);
-        CloseHandle(child);
-    }
+    // In the job first, then let go; a child that cannot be put in the job
+    // runs untied rather than not at all.
+    const PROCESS_INFORMATION &made = **suspended->Made;
+    AssignProcessToJobObject(Job, made.hProcess);
+    ResumeThread(made.hThread);
 }

@@ -102,19 +102,16 @@ int LoadInputForOutput(TProgList &List, const TToolArgs &Args)
     return ExitOk;
 }
 
-void SaveOutput(const std::function<void()> &Save)
+void TellSaved(const TSaveResult &Saved)
 {
-    try {
-        Save();
-    } catch (const ESavedWithWarning &e) {
-        PrintMessage(e.message()); // written all the same
-    }
+    if (!Saved.Warning.isEmpty())
+        PrintMessage(Saved.Warning);
 }
 
 void WriteOutput(const QByteArray &Data, const QString &Output, TOutputText Text)
 {
     if (!Output.isEmpty()) {
-        SaveOutput([&] { SaveBytesToFile(Output, Data); });
+        TellSaved(SaveBytesToFile(Output, Data, QirSaveErrorTexts(), ToolSaveWait));
         return;
     }
     // Text for the eyes goes to a console as characters, whatever its code
@@ -129,7 +126,7 @@ void WriteOutput(const QByteArray &Data, const QString &Output, TOutputText Text
         throw EFileError(Str::ToolStdoutError);
 }
 
-int RunTool(const QStringList &Arguments)
+int RunTool(const QStringList &Arguments, const QByteArray &Program)
 {
     if (Arguments.isEmpty())
         return UsageError(Str::ToolNoCommand);
@@ -160,6 +157,7 @@ int RunTool(const QStringList &Arguments)
     }
 
     TToolArgs args;
+    args.Program = Program;
     bool haveOutput = false;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < Arguments.size(); ++i) {

@@ -3,6 +3,8 @@
 // qirtool: the subcommand table, argument parsing and the shared helpers.
 // A subcommand is one Run* function and one row in the table (Tool.cpp).
 
+#include "SaveFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,7 @@
 class TProgList;
 struct TFirmwareCandidate;
 struct TFirmwareSearch;
+struct TFirmwareOptions;
 struct TImportedSet;
 
 // 0 success, 1 a file rejected as malformed, 2 any other error.
@@ -26,6 +29,7 @@ struct TToolArgs {
     QStringList Switches; // the command's on/off options that were given
     QStringList ValueNames;  // the command's value options that were given ("--at")
     QStringList Values;      // and their values, in the same order
+    QByteArray Program;      // argv[0] as the program was started, for the application object draw makes
     bool Has(QStringView Switch) const { return Switches.contains(Switch); }
     // The value given to a value option; empty when it was not given.
     QString Value(QStringView Option) const
@@ -46,12 +50,9 @@ struct TToolCommand {
     std::array<QStringView, 5> ValueOptions = {}; // options that take a value ("--at ADDRESS"); empty ones are none
 };
 
-// argv[0] as the program was started, for the application object that
-// draw makes.
-extern char *ToolProgramName;
-
-// The whole command line without the program name; returns the exit code.
-int RunTool(const QStringList &Arguments);
+// The whole command line without the program name, and argv[0]; returns
+// the exit code.
+int RunTool(const QStringList &Arguments, const QByteArray &Program);
 
 // Subcommands. Each raises EQirError for a file that cannot be opened,
 // created or written, and returns ExitRejected after the reader's message.
@@ -63,7 +64,7 @@ int RunImport(const TToolArgs &Args);
 int RunRecover(const TToolArgs &Args);
 // recover --port: the board's flash read through its bootloader
 // (ToolBoard.cpp; in the drawing helper, ToolDraw.cpp, which reads none).
-int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At);
+int RunRecoverBoard(const TToolArgs &Args, const TFirmwareOptions &Options);
 // Draws in qirtool-draw (ToolDraw.cpp); qirtool runs qirtool-draw for it
 // (ToolDrawExec.cpp), so that Qt Gui is loaded only for drawing.
 int RunDraw(const TToolArgs &Args);
@@ -99,6 +100,8 @@ enum class TOutputText {
 // empty, to standard output in one write (on a console, as the characters
 // of Text).
 void WriteOutput(const QByteArray &Data, const QString &Output, TOutputText Text = TOutputText::None);
-// Runs Save, a save to a named file; one that is done but whose folder the
-// system could not confirm on disk is told, and is no failure.
-void SaveOutput(const std::function<void()> &Save);
+// A save to a named file that is done but has something to tell (its
+// folder not confirmed on disk): told, and no failure. Every save of the
+// tool waits on a FIFO for as long as its reader takes, as cat does.
+void TellSaved(const TSaveResult &Saved);
+constexpr TSaveWait ToolSaveWait = TSaveWait::WhileReaderLives;

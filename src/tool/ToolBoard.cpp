@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At)
+int RunRecoverBoard(const TToolArgs &Args, const TFirmwareOptions &Options)
 {
     const QString port = Args.Value(u"--port");
     const QString kindName = Args.Value(u"--board");
@@ -77,7 +77,8 @@ int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At)
     // The port's notifiers want an application object; only this command
     // of the tool's has one.
     int argc = 1;
-    char *argv[] = {ToolProgramName, nullptr};
+    QByteArray program = Args.Program;
+    char *argv[] = {program.data(), nullptr};
     QCoreApplication app(argc, argv);
     TConsoleWatch watch;
     QByteArray flash;
@@ -86,9 +87,9 @@ int RunRecoverBoard(const TToolArgs &Args, std::optional<quint64> At)
         flash = ReadBoardFlash({port, kind, baud}, watch);
     }
     if (!dump.isEmpty())
-        SaveOutput([&] { SaveBytesToFile(dump, FlashHex(flash)); });
+        TellSaved(SaveBytesToFile(dump, FlashHex(flash), QirSaveErrorTexts(), ToolSaveWait));
 
-    const TFirmwareSearch search = SearchBoardFlash(flash, *kind, At);
+    const TFirmwareSearch search = SearchBoardFlash(flash, Options);
     return WriteRecovered(search, BoardRefusal(search, port),
                           [&](const TFirmwareCandidate &C) {
                               return BoardRecoveredSet(C, *kind, port, QDate::currentDate());

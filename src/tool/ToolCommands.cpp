@@ -6,6 +6,8 @@
 
 #include "Errors.h"
 #include "FirmwareFinder.h"
+#include "FirmwareMessages.h"
+#include "FirmwareSet.h"
 #include "Format.h"
 #include "ShownPath.h"
 #include "Progs.h"
@@ -30,7 +32,7 @@ int RunNew(const TToolArgs &Args)
         return ExitError;
     TProgList list;
     list.NewDocument(QDate::currentDate());
-    SaveOutput([&] { list.SaveToFile(out); });
+    TellSaved(list.SaveToFile(out, ToolSaveWait));
     return ExitOk;
 }
 
@@ -89,12 +91,9 @@ int WriteRecovered(const TFirmwareSearch &Search, const QString &Refusal,
 
 int RunRecover(const TToolArgs &Args)
 {
-    std::optional<quint64> at;
-    if (const QString value = Args.Value(u"--at"); !value.isEmpty()) {
-        at = ParseAddress(value);
-        if (!at)
-            return UsageError(Format(Str::ToolBadAddress, {value}));
-    }
+    TFirmwareOptions options;
+    if (const QString value = Args.Value(u"--at"); !value.isEmpty() && !ParseAt(value, options))
+        return UsageError(Format(Str::ToolBadAddress, {value}));
     // A firmware file, or a board on its port: one of the two.
     const bool fromBoard = Args.ValueNames.contains(u"--port");
     if (fromBoard && !Args.Files.isEmpty())
@@ -108,9 +107,9 @@ int RunRecover(const TToolArgs &Args)
     if (!Args.Output.isEmpty() && RefuseExisting(Args.Output))
         return ExitError;
     if (fromBoard)
-        return RunRecoverBoard(Args, at);
+        return RunRecoverBoard(Args, options);
     const QString &in = Args.Files[0];
-    const TFirmwareSearch search = SearchFirmwareFile(in, at);
+    const TFirmwareSearch search = SearchFirmwareFile(in, options);
     return WriteRecovered(search, FirmwareRefusal(search, in),
                           [&](const TFirmwareCandidate &C) { return RecoveredSet(C, in, QDate::currentDate()); },
                           Args.Output);

@@ -54,19 +54,18 @@ int RunDraw(const TToolArgs &Args)
     // A file gets the format of its extension; standard output the metafile.
     // With --pages (checked: a .pdf file) the document the preview prints.
     if (Args.Has(u"--pages"))
-        SaveOutput([&] {
-            SaveDiagramPages(list.Picture(), DiagramShapeOf(list), DiagramPagesTitle(list.FileName()), Args.Output);
-        });
+        TellSaved(SaveDiagramPages(list.Picture(), DiagramShapeOf(list), DiagramPagesTitle(list.FileName()),
+                                   Args.Output, DefaultDiagramPageLayout(), {}, ToolSaveWait));
     else if (Args.Output.isEmpty())
         WriteOutput(list.Picture().Bytes(), Args.Output);
     else
-        SaveOutput([&] { SavePictureAs(list.Picture(), Args.Output); });
+        TellSaved(SavePictureAs(list.Picture(), Args.Output, ToolSaveWait));
     return ExitOk;
 }
 
 // The drawing helper is started for draw only: it reads no board, and a
 // recover --port that reached it is refused as an error.
-int RunRecoverBoard(const TToolArgs &, std::optional<quint64>)
+int RunRecoverBoard(const TToolArgs &, const TFirmwareOptions &)
 {
     return ExitError;
 }

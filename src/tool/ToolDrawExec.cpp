@@ -40,7 +40,8 @@ int RunDraw(const TToolArgs &Args)
     // executable's folder on every system, and the other commands start
     // faster without one.
     int argc = 1;
-    char *argv[] = {ToolProgramName, nullptr};
+    QByteArray program = Args.Program;
+    char *argv[] = {program.data(), nullptr};
     QCoreApplication app(argc, argv);
     const QString helper = DrawHelperPath(QCoreApplication::applicationDirPath());
 

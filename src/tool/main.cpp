@@ -12,11 +12,8 @@
 
 #include <csignal>
 
-char *ToolProgramName = nullptr;
-
 int main(int argc, char **argv)
 {
-    ToolProgramName = argv[0];
 #ifdef SIGXFSZ
     // Past a file size limit a write then fails with EFBIG, which the save
     // handles as any full disk, instead of the signal ending the program
@@ -38,5 +35,5 @@ int main(int argc, char **argv)
         }
     }
 #endif
-    return RunTool(ToolArguments(argc, argv));
+    return RunTool(ToolArguments(argc, argv), QByteArray(argv[0]));
 }

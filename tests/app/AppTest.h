@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "DrawGrid.h"
 #include "UfrmMain.h"
+#include "UfrmPreview.h"
 
 #include "TestSets.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QList>
 #include <QPushButton>
 #include <QStatusBar>
@@ -190,6 +192,40 @@ struct TEditor {
         QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Child<QAction>(ActionName)).center());
     }
 };
+
+// Saves through the editor's command of that name ("save", "saveas",
+// "header", "picture") to Name, as the user picks it in the dialog; the
+// messages the editor showed, its errors and warnings.
+inline QStringList SaveWith(TEditor &Ed, const QString &Command, const QString &Name)
+{
+    Ed.Dialogs.Calls.clear();
+    if (Command == u"save") {
+        Ed.Click("btnFileSave");
+    } else if (Command == u"saveas") {
+        Ed.Dialogs.Files = {Name};
+        Ed.Click("btnFileSaveAs");
+    } else if (Command == u"header") {
+        Ed.Child<QPlainTextEdit>("memSrc")->setPlainText(QStringLiteral("// код\n"));
+        Ed.Dialogs.Files = {Name};
+        Ed.Click("btnSaveHeader");
+    } else {
+        // The preview's context menu command, as the preview runs it: its
+        // error goes to the application's error report.
+        TfrmPreview preview(Ed.Dialogs, Ed.Form.get());
+        preview.Prepare(*Ed.Form->ProgList());
+        Ed.Dialogs.Files = {Name};
+        try {
+            preview.pmSaveAsClick();
+        } catch (const EQirError &e) {
+            Ed.Dialogs.Error(nullptr, e.message());
+        }
+    }
+    QStringList messages;
+    for (const auto &call : Ed.Dialogs.Calls)
+        if (call.Kind == u"error" || call.Kind == u"warning")
+            messages << call.Text;
+    return messages;
+}
 
 // Types any text into a widget, one real key event per character
 // (QTest::keyClicks takes Latin-1 only); "\n" is the Enter key, and a

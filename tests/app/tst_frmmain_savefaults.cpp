@@ -18,6 +18,7 @@
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -139,29 +140,48 @@ private slots:
     }
 
     // The new file is in place, and only the folder's sync failed: the
-    // user is told just that, and the document counts as saved.
+    // user is told just that, by a warning and not an error box, and the
+    // document counts as saved; so too the header and the picture.
+    void savedFolderNotSynced_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Save") << "save" << "set.qir";
+        QTest::newRow("Сохранить код") << "header" << "qir_prog.h";
+        QTest::newRow("the picture's Save As") << "picture" << "diagram.emf";
+    }
     void savedFolderNotSynced()
     {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
         QTemporaryDir top;
         QVERIFY(QDir(top.path()).mkpath("out") && QDir(top.path()).mkpath("home/Documents"));
         TEditor ed;
-        const QString name = top.filePath("out/set.qir");
-        ed.LoadSet(name, {{"p", {1, 2, 3}}, {"q", {4}}});
+        const QString set = top.filePath("out/set.qir");
+        ed.LoadSet(set, {{"p", {1, 2, 3}}, {"q", {4}}});
         ed.Click("btnDelProg");
         QVERIFY(ed.Form->Modified());
+        const QString name = top.filePath("out/" + file);
+        QStringList messages;
         {
             TFailingDisk disk(top.filePath("out"), top.filePath("home"), "dirsync", 0, false, false);
-            ed.Click("btnFileSave");
+            messages = SaveWith(ed, command, name);
         }
-        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
+        QCOMPARE(ed.Dialogs.Kinds().filter(QRegularExpression("error|warning")), QStringList{"warning"});
         const QStringList parts = Format(Str::SaveFolderNotSynced, {name, QStringLiteral("\x01")}).split(u'\x01');
-        const QString &message = ed.Dialogs.Calls[0].Text;
-        QVERIFY2(message.startsWith(parts[0]) && message.endsWith(parts[1]) && message.size() > parts.join("").size(),
-                 qPrintable(message));
-        QVERIFY(!ed.Form->Modified());
-        QCOMPARE(ed.Panel(0), QString());
-        QCOMPARE(FileBytes(name), ed.Form->ProgList()->FileBytes());
-        QCOMPARE(Entries(top.filePath("out")), QStringList{"set.qir"});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(parts[0]) && messages[0].endsWith(parts[1])
+                     && messages[0].size() > parts.join("").size(),
+                 qPrintable(messages[0]));
+        QCOMPARE(ed.Form->Modified(), command != u"save");
+        QVERIFY(FileBytes(name).size() > 0);
+        if (command == u"save")
+            QCOMPARE(FileBytes(name), ed.Form->ProgList()->FileBytes());
+        QStringList entries{"set.qir"};
+        if (file != u"set.qir")
+            entries << file;
+        entries.sort();
+        QCOMPARE(Entries(top.filePath("out")), entries);
     }
 
     // A copy that could not be written is removed by its own name: a name

@@ -5,56 +5,27 @@
 // Save As, though its folder is the user's: the error names the file and
 // the system's reason, and the file keeps its bytes and mode. A FIFO that
 // nobody reads is reported at once, and the window goes on. A file name
-// with "[*]" in it shows whole in the title.
+// with "[*]" in it shows whole in the title. A reader that leaves, or
+// stops reading, ends the save with a message and leaves the editor alive.
 
 #include "AppTest.h"
 #include "TestHelpers.h"
 
 #include "Format.h"
 #include "Strings.h"
-#include "UfrmPreview.h"
 
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
-
-// Saves through the editor's command of that name to Name, as the user
-// picks it in the dialog; the messages the editor showed.
-QStringList SaveWith(TEditor &Ed, const QString &Command, const QString &Name)
-{
-    Ed.Dialogs.Calls.clear();
-    if (Command == u"save") {
-        Ed.Click("btnFileSave");
-    } else if (Command == u"saveas") {
-        Ed.Dialogs.Files = {Name};
-        Ed.Click("btnFileSaveAs");
-    } else if (Command == u"header") {
-        Ed.Child<QPlainTextEdit>("memSrc")->setPlainText(QStringLiteral("// код\n"));
-        Ed.Dialogs.Files = {Name};
-        Ed.Click("btnSaveHeader");
-    } else {
-        // The preview's context menu command, as the preview runs it: its
-        // error goes to the application's error report.
-        TfrmPreview preview(Ed.Dialogs, Ed.Form.get());
-        preview.Prepare(*Ed.Form->ProgList());
-        Ed.Dialogs.Files = {Name};
-        try {
-            preview.pmSaveAsClick();
-        } catch (const EQirError &e) {
-            Ed.Dialogs.Error(nullptr, e.message());
-        }
-    }
-    QStringList messages;
-    for (const auto &call : Ed.Dialogs.Calls)
-        if (call.Kind == u"error" || call.Kind == u"warning")
-            messages << call.Text;
-    return messages;
-}
 
 bool IsDocumentCommand(const QString &Command) { return Command == u"save" || Command == u"saveas"; }
 
@@ -124,6 +95,68 @@ private slots:
         QVERIFY(S_ISFIFO(st.st_mode));
         QVERIFY(ed.Form->Modified());
         QCOMPARE(ed.Form->FileName(), QString());
+    }
+
+    // A FIFO whose reader takes a page and then leaves (the save then
+    // writes into a pipe nobody reads: SIGPIPE would end the editor and
+    // every unsaved edit), or holds it open and stops reading (a blocking
+    // write would hang the window): the save fails with its message, and
+    // the document stays as it was. The signal is at its default here, as
+    // a program has it that does not ignore it (the editor ignores it; the
+    // test's runner would catch it): the window's save keeps it off itself.
+    void fifoReaderGoes_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("reads a byte and leaves") << true;
+        QTest::newRow("stops reading") << false;
+    }
+    void fifoReaderGoes()
+    {
+        QFETCH(bool, leaves);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("pipe");
+        const QByteArray fifo = QFile::encodeName(name);
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+        TEditor ed;
+        std::vector<TProgDef> progs;
+        for (int k = 0; k < 90; ++k)
+            progs.push_back({QStringLiteral("Программа %1").arg(k + 1), std::vector<uint8_t>(99, uint8_t(k))});
+        ed.LoadSet(dir.filePath("set.qir"), progs);
+        ed.Click("btnInsProg");
+        // The reader is there before the save; its pipe holds one page, far
+        // less than the set.
+        const int fd = open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(fcntl(fd, F_SETPIPE_SZ, 4096), 4096);
+        QVERIFY(ed.Form->ProgList()->FileBytes().size() > 2 * 4096);
+        std::thread reader([fd, leaves] {
+            if (!leaves)
+                return;
+            pollfd p{fd, POLLIN, 0};
+            char byte;
+            if (poll(&p, 1, 20000) == 1)
+                (void)read(fd, &byte, 1);
+            close(fd);
+        });
+        struct sigaction byDefault {}, was {};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(SIGPIPE, &byDefault, &was);
+        const QStringList messages = SaveWith(ed, "saveas", name);
+        sigaction(SIGPIPE, &was, nullptr);
+        reader.join();
+        if (!leaves)
+            close(fd);
+        QCOMPARE(messages, QStringList{leaves ? Format(Str::FileErrorWithReason,
+                                                       {Format(Str::FileWriteError, {name}), qt_error_string(EPIPE)})
+                                              : Format(Str::SaveReaderStalled, {name})});
+        struct stat st {};
+        QCOMPARE(lstat(fifo.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QVERIFY(ed.Form->Modified());
+        QCOMPARE(ed.Form->FileName(), dir.filePath("set.qir"));
+        // The window goes on.
+        ed.Click("btnInsProg");
+        QCOMPARE(ed.Form->ProgList()->Count(), 92);
     }
 
     // "[*]" is Qt's mark for the modified state in a title; in a file's

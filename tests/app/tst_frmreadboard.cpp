@@ -4,9 +4,9 @@
 // reads a Uno simulated with Debian's optiboot while the window goes on,
 // and the set opens as an untitled, modified document. Cancel stops a
 // read within a second; a refused read says why and the dialog stays; a
-// board with two equal sets asks which; the save-changes question comes
-// first; the texts, the fixed frame, and the board kind and port kept
-// for the run.
+// board whose firmware does not prove its set asks; the save-changes
+// question comes first; the texts, the fixed frame, and the board kind
+// and port kept for the run.
 
 #include "AppTest.h"
 #include "TestHelpers.h"
@@ -23,7 +23,6 @@
 
 #include <QComboBox>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace board_sim;
@@ -46,18 +45,6 @@ void TypePortAndRead(TfrmReadBoard *Dialog, const QString &Port)
 {
     Retype(In<QComboBox>(Dialog, "cbPort")->lineEdit(), Port);
     QTest::mouseClick(In<QPushButton>(Dialog, "btnRead"), Qt::LeftButton);
-}
-
-// A firmware's flash for the tests' own board: code, the set once or twice.
-QByteArray FlashWith(const TArrays &Set, int Copies)
-{
-    QByteArray flash(32 * 1024, char(0xFF));
-    QRandomGenerator random(9);
-    for (int k = 0; k < 0x3000; ++k)
-        flash[k] = char(random.bounded(256));
-    for (int c = 0; c < Copies; ++c)
-        flash.replace(0x100 + c * 0x1000, Set.Lengths.size() + Set.Steps.size(), Set.Lengths + Set.Steps);
-    return flash;
 }
 
 const QByteArray Atmega328p("\x1E\x95\x0F", 3);
@@ -155,29 +142,36 @@ private slots:
         QVERIFY(!ed.Form->Modified());
     }
 
-    // What the board holds decides as a firmware file's content does: two
-    // equal sets are a choice, none is refused and changes nothing.
+    // What the board holds decides as a firmware file's content does: a
+    // set too small for its firmware to prove is offered with why it is
+    // not sure; erased flash is refused and changes nothing.
     void choiceAndRefusal()
     {
-        TProgList list;
-        StateSet(list, SomeLengths(8, 2), 6);
-        const TArrays set = ArraysOf(list);
         {
-            TFakeBoard board(TBootProtocol::Stk500, FlashWith(set, 2), Atmega328p);
+            TProgList list;
+            StateSet(list, {3, 2}, 6);
+            QTemporaryDir dir;
+            const QString built = BuildFirmware(list, QStringLiteral("atmega328p"), dir.path());
+            QVERIFY2(built.isEmpty(), qPrintable(built));
+            TFakeBoard board(TBootProtocol::Stk500,
+                             ExpectedFlash(32 * 1024, {dir.filePath(QStringLiteral("fw.hex")),
+                                                       Bootloaders + QStringLiteral("optiboot/optiboot_atmega328.hex")}),
+                             Atmega328p);
             TEditor ed;
-            ed.Dialogs.Choices = {1};
+            ed.Dialogs.Choices = {0};
             auto ran = WithDialog(ed, [&](TfrmReadBoard *d) {
                 TypePortAndRead(d, board.Port());
                 QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 30000);
             });
             QVERIFY(*ran);
             QCOMPARE(ed.Dialogs.Kinds(), QStringList{"choose"});
-            QVERIFY(ed.Dialogs.Calls[0].Text.startsWith(Format(Str::BoardChooseText, {board.Port()}) + u'\n'));
-            QCOMPARE(ArraysOf(*ed.Form->ProgList()), set);
-            QVERIFY(FromAnsi(ed.Form->ProgList()->ProgSetHeader().Comment()).contains(QStringLiteral("0x1100")));
+            const QString text = ed.Dialogs.Calls[0].Text;
+            QVERIFY2(text.startsWith(Format(Str::BoardChooseUnsure, {board.Port(), Str::FirmwareNotProved})), qPrintable(text));
+            QCOMPARE(ArraysOf(*ed.Form->ProgList()), ArraysOf(list));
         }
         {
-            TFakeBoard board(TBootProtocol::Stk500, FlashWith(set, 0), Atmega328p);
+            // A board without a firmware.
+            TFakeBoard board(TBootProtocol::Stk500, QByteArray(32 * 1024, char(0xFF)), Atmega328p);
             TEditor ed;
             const std::vector<uint8_t> before = ed.Bytes(0);
             auto ran = WithDialog(ed, [&](TfrmReadBoard *d) {
@@ -186,8 +180,7 @@ private slots:
             });
             QVERIFY(*ran);
             QCOMPARE(ed.Dialogs.Kinds(), QStringList{"warning"});
-            QVERIFY2(ed.Dialogs.Calls[0].Text.startsWith(Format(Str::BoardNoSet, {board.Port(), QString()})),
-                     qPrintable(ed.Dialogs.Calls[0].Text));
+            QCOMPARE(ed.Dialogs.Calls[0].Text, Format(Str::BoardNoSet, {board.Port(), Str::FirmwareNoArrays}));
             QCOMPARE(ed.Bytes(0), before);
             QVERIFY(!ed.Form->Modified());
         }

@@ -256,34 +256,36 @@ private slots:
         QVERIFY(bin.readAll() == flash);
     }
 
-    // A set found in the application's flash, with the board's texts; the
-    // bootloader after erased flash is no set, though in a file of the
-    // whole flash it passes for one.
+    // The board's flash is searched as a dump file of the same bytes:
+    // neither erased flash before the bootloader, nor erased flash after
+    // the firmware's last bytes that look like lengths, nor a set that no
+    // code reads is a set; --at takes the last, with the board's texts.
     void search()
     {
         const TBoardKind &uno = *FindBoardKind(u"uno");
-        QByteArray flash(uno.FlashSize, char(0xFF));
+        QByteArray erased(uno.FlashSize, char(0xFF));
         // optiboot's first bytes at its section.
-        flash.replace(0x7E00, 4, QByteArray("\x11\x24\x84\xB7", 4));
-        QCOMPARE(SearchFirmware(flash).Result, TFirmwareFound::Set);
-        const TFirmwareSearch none = SearchBoardFlash(flash, uno);
-        QCOMPARE(none.Result, TFirmwareFound::NoSet);
-        QCOMPARE(BoardRefusal(none, QStringLiteral("COM3")),
-                 Format(Str::BoardNoSet, {QStringLiteral("COM3"), Str::FirmwareNoArrays}));
-        // The firmware's last bytes look like lengths, the erased flash
-        // after them like their steps.
-        QByteArray tail = flash;
+        erased.replace(0x7E00, 4, QByteArray("\x11\x24\x84\xB7", 4));
+        QByteArray tail = erased;
         tail.replace(0, 0x1000, RandomFlash(0x1000, 5));
         tail.replace(0x1000, 3, QByteArray("\x01\x28\x00", 3));
-        QCOMPARE(SearchFirmware(tail).Result, TFirmwareFound::Set);
-        QCOMPARE(SearchBoardFlash(tail, uno).Result, TFirmwareFound::NoSet);
-
         const QByteArray lengths("\x05\x08\x03\x06\x04", 5);
         const QByteArray steps = QByteArray::fromHex("80 88 C0 00 44 22 11 F0 CC 40 A2 10 00 80 C4 30 88 E0 00 00 F2 11 44 C0 22 90");
-        // The firmware: its code, the set among its data, erased flash after it.
-        flash.replace(0, 0x3000, RandomFlash(0x3000, 11));
-        flash.replace(0x100, lengths.size() + steps.size(), lengths + steps);
-        const TFirmwareSearch found = SearchBoardFlash(flash, uno);
+        QByteArray unread = erased;
+        unread.replace(0, 0x3000, RandomFlash(0x3000, 11));
+        unread.replace(0x100, lengths.size() + steps.size(), lengths + steps);
+        for (const QByteArray &flash : {erased, tail, unread}) {
+            const TFirmwareSearch none = SearchBoardFlash(flash);
+            QCOMPARE(none.Result, TFirmwareFound::NoSet);
+            QCOMPARE(none.Result, SearchFirmware(flash).Result);
+            QCOMPARE(BoardRefusal(none, QStringLiteral("COM3")),
+                     Format(Str::BoardNoSet, {QStringLiteral("COM3"), Str::FirmwareNoArrays}));
+        }
+
+        TFirmwareOptions at;
+        at.At = 0x100;
+        at.AtSteps = 0x105;
+        const TFirmwareSearch found = SearchBoardFlash(unread, at);
         QVERIFY2(found.Result == TFirmwareFound::Set, qPrintable(BoardRefusal(found, QStringLiteral("COM3"))));
         QCOMPARE(found.Candidates.front().LengthsAddress, quint64(0x100));
         QCOMPARE(found.Candidates.front().Steps, steps);

@@ -5,8 +5,9 @@
 // ATmega168 for a chip of another kind), each running a firmware built
 // here with a set in its flash; then against the tests' own boards for
 // what only they do on demand (a port closed mid-read, a flash without a
-// set or with two), a port its user may not open, and wrong options. A
-// read that fails writes nothing.
+// set or with one no code reads), a port its user may not open, and wrong
+// options. A read that fails writes nothing; a dump gives the answer the
+// board gave.
 
 #include "Ansi.h"
 #include "BoardKinds.h"
@@ -196,21 +197,23 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
-    // The tests' own boards: what is written and the exit code for each end.
+    // The tests' own boards: what is written and the exit code for each
+    // end. "firmware" is the flash of a Uno running a firmware built here;
+    // "unread" a set among bytes no code of which reads it.
     void outcomes_data()
     {
-        QTest::addColumn<QString>("flash");  // "set", "two sets", "erased"
+        QTest::addColumn<QString>("flash"); // "firmware", "unread", "erased"
         QTest::addColumn<TFakeBoard::TFault>("fault");
         QTest::addColumn<QString>("at");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QStringList>("files"); // written
-        QTest::newRow("a set") << "set" << TFakeBoard::TFault::None << "" << 0 << QStringList{"flash.hex", "set.qir"};
+        QTest::newRow("a set") << "firmware" << TFakeBoard::TFault::None << "" << 0 << QStringList{"flash.hex", "set.qir"};
         QTest::newRow("no set: only the dump") << "erased" << TFakeBoard::TFault::None << "" << 1 << QStringList{"flash.hex"};
-        QTest::newRow("two equal sets: only the dump") << "two sets" << TFakeBoard::TFault::None << "" << 1
-                                                       << QStringList{"flash.hex"};
-        QTest::newRow("two equal sets, one picked") << "two sets" << TFakeBoard::TFault::None << "0x2000" << 0
-                                                    << QStringList{"flash.hex", "set.qir"};
-        QTest::newRow("port closed mid-read: nothing") << "set" << TFakeBoard::TFault::CloseMidRead << "" << 2
+        QTest::newRow("a set no code reads: only the dump") << "unread" << TFakeBoard::TFault::None << "" << 1
+                                                            << QStringList{"flash.hex"};
+        QTest::newRow("a set no code reads, picked") << "unread" << TFakeBoard::TFault::None << "0x100,0x109" << 0
+                                                     << QStringList{"flash.hex", "set.qir"};
+        QTest::newRow("port closed mid-read: nothing") << "firmware" << TFakeBoard::TFault::CloseMidRead << "" << 2
                                                        << QStringList{};
     }
     void outcomes()
@@ -226,14 +229,18 @@ private slots:
         StateSet(list, SomeLengths(9, 5), 8);
         const TArrays set = ArraysOf(list);
         QByteArray bytes(uno.FlashSize, char(0xFF));
-        if (flash != u"erased") {
+        QTemporaryDir dir;
+        if (flash == u"firmware") {
+            QTemporaryDir build;
+            const QString built = BuildFirmware(list, QStringLiteral("atmega328p"), build.path());
+            QVERIFY2(built.isEmpty(), qPrintable(built));
+            bytes = ExpectedFlash(uno.FlashSize, {build.filePath(QStringLiteral("fw.hex")),
+                                                  Bootloaders + QStringLiteral("optiboot/optiboot_atmega328.hex")});
+        } else if (flash == u"unread") {
             bytes.replace(0, 0x3000, RandomCode(0x3000, 4));
             bytes.replace(0x100, set.Lengths.size() + set.Steps.size(), set.Lengths + set.Steps);
-            if (flash == u"two sets")
-                bytes.replace(0x2000, set.Lengths.size() + set.Steps.size(), set.Lengths + set.Steps);
         }
         TFakeBoard board(TBootProtocol::Stk500, bytes, QByteArray(uno.Signature, 3), fault);
-        QTemporaryDir dir;
         QStringList args{QStringLiteral("recover"), QStringLiteral("--port"), board.Port(), QStringLiteral("--board"),
                          QStringLiteral("uno"), QStringLiteral("-o"), QStringLiteral("set.qir"), QStringLiteral("--dump"),
                          QStringLiteral("flash.hex")};
@@ -247,12 +254,18 @@ private slots:
             QVERIFY(back.LoadFromFile(dir.filePath(QStringLiteral("set.qir")), [](const QString &) {}));
             QCOMPARE(ArraysOf(back), set);
         }
-        if (flash == u"erased")
+        if (exit == 1)
             QCOMPARE(r.Err, ToolLine(Format(Str::BoardNoSet, {board.Port(), Str::FirmwareNoArrays})));
-        if (flash == u"two sets" && exit == 1)
-            QVERIFY2(r.Err.startsWith(ToolLine(Format(Str::BoardAmbiguous, {board.Port()})).chopped(1))
-                         && r.Err.endsWith(ToolLine(Str::ToolRecoverPickAt)),
-                     qPrintable(r.Err));
+        // The dump gives the same answer as a file.
+        if (fault == TFakeBoard::TFault::None && at.isEmpty()) {
+            const TToolRun file = Qirtool({QStringLiteral("recover"), QStringLiteral("flash.hex"), QStringLiteral("-o"),
+                                           QStringLiteral("file.qir")},
+                                          dir.path());
+            QCOMPARE(file.Exit, exit);
+            if (exit == 0)
+                QCOMPARE(FileBytes(dir.filePath(QStringLiteral("file.qir"))).mid(256),
+                         FileBytes(dir.filePath(QStringLiteral("set.qir"))).mid(256));
+        }
     }
 
     // A port this user may not open: what to do about it, on Linux the

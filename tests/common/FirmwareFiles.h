@@ -5,6 +5,8 @@
 // linear or segment addresses) and the bytes of foreign code, for the
 // targets no compiler here builds and for the refusals.
 
+#include "Progs.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,6 +25,45 @@ inline QByteArray Foreign(int Size, unsigned Seed)
     return out;
 }
 
+// The two arrays of a set, as a header declares them.
+struct TSetArrays {
+    QByteArray Lengths;
+    QByteArray Steps;
+    bool operator==(const TSetArrays &) const = default;
+};
+
+// Program lengths from 1 to Longest, a fixed sequence.
+inline std::vector<int> SomeLengths(int Count, unsigned Seed, int Longest = 40)
+{
+    std::vector<int> out;
+    for (int k = 0; k < Count; ++k) {
+        Seed = Seed * 1103515245u + 12345u;
+        out.push_back(1 + int((Seed >> 16) % unsigned(Longest)));
+    }
+    return out;
+}
+
+// A set as the editor leaves it once its channels have been cycled round
+// (each channel of each step 0 to 3 times from "=="): a channel back at
+// "==" keeps its direction bit, so the steps take any byte value.
+inline TSetArrays EditedSet(const std::vector<int> &Lengths, unsigned Seed)
+{
+    TSetArrays set;
+    for (const int n : Lengths) {
+        set.Lengths.append(char(n));
+        for (int i = 0; i < n; ++i) {
+            uint8_t b = 0;
+            for (int c = 1; c <= 4; ++c) {
+                Seed = Seed * 1103515245u + 12345u;
+                for (unsigned k = (Seed >> 16) % 4; k > 0; --k)
+                    b = CycleChannel(b, c);
+            }
+            set.Steps.append(char(b));
+        }
+    }
+    return set;
+}
+
 struct TElfSymbol {
     QByteArray Name;
     quint64 Offset = 0; // into the data section
@@ -38,6 +79,11 @@ struct TElfLayout {
     quint64 DataAddress = 0x40200000;
     QByteArray Data;
     std::vector<TElfSymbol> Symbols; // none: a stripped file
+    // Hostile shapes: the data section's header repeated over the same
+    // bytes (at addresses one data size apart), a string table without
+    // its closing NUL.
+    int DataCopies = 1;
+    bool NamesUnended = false;
 };
 
 // An executable ELF: header, section headers, then .text, .rodata, the
@@ -72,6 +118,8 @@ inline QByteArray MakeElf(const TElfLayout &S)
             put(symtab, 2, 2);
         }
     }
+    if (S.NamesUnended)
+        strtab = QByteArray(strtab.size(), 'a');
     const QByteArray shstrtab("\0.text\0.rodata\0.symtab\0.strtab\0.shstrtab\0", 41);
     struct TSec {
         quint32 Name, Type;
@@ -79,6 +127,7 @@ inline QByteArray MakeElf(const TElfLayout &S)
         const QByteArray *Bytes;
         quint32 Link;
         quint64 EntSize;
+        bool Copy = false; // the data section's bytes again
     };
     const bool symbols = !S.Symbols.empty();
     std::vector<TSec> secs = {{1, 1, 6, S.CodeAddress, &S.Code, 0, 0}, {7, 1, 2, S.DataAddress, &S.Data, 0, 0}};
@@ -86,9 +135,12 @@ inline QByteArray MakeElf(const TElfLayout &S)
         secs.push_back({15, 2, 0, 0, &symtab, 4, quint64(symsize)});
         secs.push_back({23, 3, 0, 0, &strtab, 0, 0});
     }
+    for (int k = 1; k < S.DataCopies; ++k)
+        secs.push_back({7, 1, 2, S.DataAddress + quint64(k) * quint64(S.Data.size()), &S.Data, 0, 0, true});
     secs.push_back({31, 3, 0, 0, &shstrtab, 0, 0});
     const quint64 shnum = secs.size() + 1;
     quint64 offset = quint64(ehsize) + shnum * quint64(shentsize);
+    quint64 dataOffset = 0;
 
     out += QByteArray("\x7F" "ELF", 4);
     out.append(char(S.Is64 ? 2 : 1)).append(char(S.BigEndian ? 2 : 1)).append(char(1));
@@ -107,22 +159,81 @@ inline QByteArray MakeElf(const TElfLayout &S)
     put(out, shnum, 2);
     put(out, shnum - 1, 2);
     out += QByteArray(shentsize, '\0');
-    for (const TSec &s : secs) {
+    for (size_t k = 0; k < secs.size(); ++k) {
+        const TSec &s = secs[k];
+        const bool copy = s.Copy;
+        if (k == 1)
+            dataOffset = offset;
         put(out, s.Name, 4);
         put(out, s.Type, 4);
         put(out, s.Flags, word);
         put(out, s.Addr, word);
-        put(out, offset, word);
+        put(out, copy ? dataOffset : offset, word);
         put(out, quint64(s.Bytes->size()), word);
         put(out, s.Link, 4);
         put(out, s.Type == 2 ? 1 : 0, 4);
         put(out, 1, word);
         put(out, s.EntSize, word);
-        offset += quint64(s.Bytes->size());
+        if (!copy)
+            offset += quint64(s.Bytes->size());
     }
     for (const TSec &s : secs)
-        out += *s.Bytes;
+        if (!s.Copy)
+            out += *s.Bytes;
     return out;
+}
+
+// The ESP8266 reads its flash mapped at this address: a raw image's or a
+// dump's offset 0 is there.
+constexpr quint64 Esp8266Flash = 0x40200000;
+
+// A 32-bit target's flash as its compiler lays it out: foreign code, a
+// literal pool holding the address (as the CPU maps the flash: Base plus
+// the offset) of each object the code reads (those in Read; all when it is
+// empty), then the objects, each at a multiple of 4 after zero padding,
+// then more foreign code. Offsets: where each object lies in the image.
+struct TWideImage {
+    QByteArray Bytes;
+    std::vector<quint64> Offsets;
+};
+
+struct TWideLayout {
+    std::vector<QByteArray> Objects;
+    std::vector<size_t> Read;
+    int CodeBefore = 3000;
+    int CodeAfter = 2000;
+    unsigned Seed = 1;
+    quint64 Base = Esp8266Flash;
+    int Word = 4;
+    bool BigEndian = false;
+};
+
+inline TWideImage MakeWideImage(const TWideLayout &S)
+{
+    std::vector<size_t> read = S.Read;
+    if (read.empty())
+        for (size_t k = 0; k < S.Objects.size(); ++k)
+            read.push_back(k);
+    TWideImage w;
+    const auto align = [](qsizetype A) { return (A + 3) / 4 * 4; };
+    qsizetype at = align(S.CodeBefore + qsizetype(S.Word * read.size()));
+    for (const QByteArray &o : S.Objects) {
+        w.Offsets.push_back(quint64(at));
+        at = align(at + o.size());
+    }
+    w.Bytes = Foreign(S.CodeBefore, S.Seed);
+    for (const size_t k : read)
+        for (int b = 0; b < S.Word; ++b) {
+            const int shift = 8 * (S.BigEndian ? S.Word - 1 - b : b);
+            w.Bytes.append(char(((S.Base + w.Offsets[k]) >> shift) & 0xFF));
+        }
+    for (size_t k = 0; k < S.Objects.size(); ++k) {
+        w.Bytes.append(QByteArray(qsizetype(w.Offsets[k]) - w.Bytes.size(), '\0'));
+        w.Bytes += S.Objects[k];
+    }
+    w.Bytes.append(QByteArray(align(w.Bytes.size()) - w.Bytes.size(), '\0'));
+    w.Bytes += Foreign(S.CodeAfter, S.Seed + 1);
+    return w;
 }
 
 enum class THexAddressing { Linear, Segment };

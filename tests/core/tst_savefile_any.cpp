@@ -12,12 +12,14 @@
 #include "FileNames.h"
 #include "Format.h"
 #include "SaveFile.h"
+#include "SaveFileSystem.h"
 #include "ShownPath.h"
 #include "Strings.h"
 #include "TestHelpers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +27,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -65,70 +68,209 @@ QString AccessDenied()
 #endif
 }
 
+// The facts the rule reads for a target of that kind; the others as a
+// target without them has them.
+TTargetFacts DecidingFacts(const TTargetFacts &Facts)
+{
+    TTargetFacts out;
+    out.Kind = Facts.Kind;
+    switch (Facts.Kind) {
+    case TTargetKind::Regular:
+        return Facts;
+    case TTargetKind::Missing:
+        out.FolderTakesFile = Facts.FolderTakesFile;
+        return out;
+    case TTargetKind::Fifo:
+    case TTargetKind::CharDevice:
+    case TTargetKind::Descriptor:
+        out.Writable = Facts.Writable;
+        return out;
+    default:
+        return out;
+    }
+}
+
+// A real save target of the kind named, in Dir, for as long as it lives;
+// Name is empty (and Why says why) where it could not be made.
+struct TTargetFixture {
+    QString Name;
+    QString Why;
+    TTargetFixture(const QString &Kind, const QString &Dir)
+    {
+        const QString file = Dir + QStringLiteral("/a.qir");
+        const auto made = [&](bool Ok, const QString &Target) {
+            if (Ok)
+                Name = Target;
+            else
+                Why = QStringLiteral("cannot make the target: ") + Kind;
+        };
+        if (Kind == u"plain") {
+            made(WriteBytes(file, "old"), file);
+        } else if (Kind == u"new") {
+            made(true, file);
+        } else if (Kind == u"new in missing folder") {
+            made(true, Dir + QStringLiteral("/no/a.qir"));
+        } else if (Kind == u"read-only") {
+            made(WriteBytes(file, "old") && QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser), file);
+        } else if (Kind == u"hard-linked") {
+            made(WriteBytes(file, "old") && HardLink(file, Dir + QStringLiteral("/b.qir")), file);
+        } else if (Kind == u"folder") {
+            made(QDir(Dir).mkdir(QStringLiteral("folder")), Dir + QStringLiteral("/folder"));
+        } else if (Kind == u"device") {
+#ifdef Q_OS_WIN
+            made(true, QStringLiteral("NUL"));
+#else
+            made(true, QStringLiteral("/dev/null"));
+#endif
+        }
+#ifdef Q_OS_WIN
+        else if (Kind == u"held hard-linked") {
+            made(WriteBytes(file, "old") && HardLink(file, Dir + QStringLiteral("/b.qir")) && Hold(file, Dir), file);
+        }
+#else
+        else if (Kind == u"in read-only folder") {
+            FReadOnly = Dir + QStringLiteral("/ro");
+            const QString inside = FReadOnly + QStringLiteral("/a.qir");
+            made(QDir(Dir).mkdir(QStringLiteral("ro")) && WriteBytes(inside, "old")
+                     && ::chmod(QFile::encodeName(FReadOnly).constData(), 0555) == 0,
+                 inside);
+        } else if (Kind == u"fifo") {
+            made(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0, file);
+        } else if (Kind == u"socket") {
+            made(::mknod(QFile::encodeName(file).constData(), S_IFSOCK | 0600, 0) == 0, file);
+        } else if (Kind == u"fd for writing" || Kind == u"fd for reading") {
+            FFd = ::open(QFile::encodeName(file).constData(),
+                         (Kind == u"fd for writing" ? O_WRONLY : O_RDONLY) | O_CREAT, 0600);
+            made(FFd >= 0, QStringLiteral("/dev/fd/%1").arg(FFd));
+        } else if (Kind == u"acl") {
+            made(WriteBytes(file, "old")
+                     && Run(QStringLiteral("setfacl"), {"-m", "u::rw-,g::---,u:daemon:rw-,m::rw-,o::---", file}, QString())
+                                .Code
+                            == 0,
+                 file);
+        }
+#endif
+        else {
+            Why = QStringLiteral("no such target: ") + Kind;
+        }
+    }
+    ~TTargetFixture()
+    {
+#ifdef Q_OS_WIN
+        if (FHolder.state() != QProcess::NotRunning)
+            FHolder.waitForFinished(20000);
+#else
+        if (!FReadOnly.isEmpty())
+            ::chmod(QFile::encodeName(FReadOnly).constData(), 0755);
+        if (FFd >= 0)
+            ::close(FFd);
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    // Another program holds File, as a virus scanner does, for a while.
+    bool Hold(const QString &File, const QString &Dir)
+    {
+        const QString marker = Dir + QStringLiteral("/held");
+        FHolder.start(QStringLiteral(HOLD_FILE_PATH),
+                      {QDir::toNativeSeparators(File), QDir::toNativeSeparators(marker), QStringLiteral("1500")});
+        return FHolder.waitForStarted() && QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 20000);
+    }
+    QProcess FHolder;
+#else
+    QString FReadOnly;
+    int FFd = -1;
+#endif
+};
+
 } // namespace
 
 class TstSaveFileAny : public QObject {
     Q_OBJECT
 
 private slots:
-    // The rule, fact by fact; the same function decides on every system.
+    void initTestCase()
+    {
+#ifdef Q_OS_UNIX
+        QVERIFY2(geteuid() != 0, "runs as the ordinary user (tests/common/as_user.sh)");
+#endif
+    }
+
+    // The rule as one table. A row with a target gathers its facts from a
+    // real one made so, on this system and as this user, checks the facts
+    // that decide and then the decision; a row without one states them.
     void decisions_data()
     {
+        QTest::addColumn<QString>("target");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("links");
-        QTest::addColumn<bool>("ownerIsUs");
+        QTest::addColumn<bool>("ownerKeepable");
         QTest::addColumn<bool>("writable");
-        QTest::addColumn<bool>("folderWritable");
-        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("folderTakesFile");
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("reason");
         using K = TTargetKind;
         using A = TSaveAction;
         using R = TSaveReason;
-        bool w = false;
-        const auto row = [&w](const char *Name, K Kind, int Links, bool Owner, bool Writable, bool Folder, bool Windows,
-                              A Action, R Reason) {
-            QTest::addRow("%s, %s", Name, w ? "Windows" : "POSIX") << int(Kind) << Links << Owner << Writable << Folder << Windows << int(Action)
-                                << int(Reason);
+        const auto row = [](const char *Name, const char *Target, K Kind, int Links, bool Owner, bool Writable,
+                            bool Folder, A Action, R Reason) {
+            QTest::newRow(Name) << QString::fromLatin1(Target) << int(Kind) << Links << Owner << Writable << Folder
+                                << int(Action) << int(Reason);
         };
-        for (const bool windows : {false, true}) {
-            w = windows;
-            row("plain file", K::Regular, 1, true, true, true, w, A::Replace, R::None);
-            row("new file", K::Missing, 0, true, true, true, w, A::Replace, R::NewFile);
-            row("new file, folder takes none", K::Missing, 0, true, true, false, w, A::Refuse,
-                R::FolderTakesNoFile);
-            row("read-only file", K::Regular, 1, true, false, true, w, A::Refuse,
-                R::NotWritable);
-            row("read-only file, read-only folder", K::Regular, 1, true, false, false, w,
-                A::Refuse, R::NotWritable);
-            row("read-only, hard-linked", K::Regular, 3, true, false, true, w, A::Refuse,
-                R::NotWritable);
-            row("hard-linked", K::Regular, 2, true, true, true, w, A::RewriteInPlace,
-                R::ManyLinks);
-            row("folder takes no new file", K::Regular, 1, true, true, false, w,
-                A::RewriteInPlace, R::FolderTakesNoFile);
-            row("another's file, writable", K::Regular, 1, false, true, true, w,
-                w ? A::Replace : A::RewriteInPlace, w ? R::None : R::OwnerNotKept);
-            row("FIFO", K::Fifo, 1, true, true, true, w, A::WriteThrough, R::NotRegular);
-            row("FIFO, not writable", K::Fifo, 1, true, false, true, w, A::Refuse,
-                R::NotWritable);
-            row("character device", K::CharDevice, 1, false, true, false, w, A::WriteThrough,
-                R::NotRegular);
-            row("folder", K::Folder, 2, true, true, true, w, A::Refuse, R::IsFolder);
-            row("socket", K::Other, 1, true, true, true, w, A::Refuse, R::NotRegular);
-        }
+        row("plain file", "plain", K::Regular, 1, true, true, true, A::Replace, R::None);
+        row("new file", "new", K::Missing, 1, true, true, true, A::Replace, R::NewFile);
+        row("new file, no such folder", "new in missing folder", K::Missing, 1, true, true, false, A::Refuse,
+            R::FolderTakesNoFile);
+        row("read-only file", "read-only", K::Regular, 1, true, false, true, A::Refuse, R::NotWritable);
+        row("hard-linked", "hard-linked", K::Regular, 2, true, true, true, A::RewriteInPlace, R::ManyLinks);
+        row("folder", "folder", K::Folder, 1, true, true, true, A::Refuse, R::IsFolder);
+        row("device", "device", K::CharDevice, 1, true, true, true, A::WriteThrough, R::NotRegular);
+#ifdef Q_OS_WIN
+        // Another program holds it, letting others read and delete but not
+        // write: its links are read all the same.
+        row("hard-linked, held by another program", "held hard-linked", K::Regular, 2, true, true, true,
+            A::RewriteInPlace, R::ManyLinks);
+#else
+        row("writable file, read-only folder", "in read-only folder", K::Regular, 1, true, true, false,
+            A::RewriteInPlace, R::FolderTakesNoFile);
+        row("FIFO", "fifo", K::Fifo, 1, true, true, true, A::WriteThrough, R::NotRegular);
+        row("socket", "socket", K::Other, 1, true, true, true, A::Refuse, R::NotRegular);
+        row("descriptor open for writing", "fd for writing", K::Descriptor, 1, true, true, true, A::WriteThrough,
+            R::NotRegular);
+        row("descriptor open for reading", "fd for reading", K::Descriptor, 1, true, false, true, A::Refuse,
+            R::NotWritable);
+        // Its own group may not read it (g::---) though the mask, which the
+        // mode's group bits show, is rw-: the user's file all the same.
+        row("ACL with a named user and a mask", "acl", K::Regular, 1, true, true, true, A::Replace, R::None);
+#endif
+        // Stated: what no file of this user's can show.
+        row("another's file, writable", "", K::Regular, 1, false, true, true, A::RewriteInPlace, R::OwnerNotKept);
+        row("read-only, hard-linked", "", K::Regular, 3, true, false, true, A::Refuse, R::NotWritable);
+        row("read-only, read-only folder", "", K::Regular, 1, true, false, false, A::Refuse, R::NotWritable);
+        row("another's FIFO, not writable", "", K::Fifo, 1, false, false, true, A::Refuse, R::NotWritable);
     }
     void decisions()
     {
+        QFETCH(QString, target);
         QFETCH(int, kind);
         QFETCH(int, links);
-        QFETCH(bool, ownerIsUs);
+        QFETCH(bool, ownerKeepable);
         QFETCH(bool, writable);
-        QFETCH(bool, folderWritable);
-        QFETCH(bool, windows);
+        QFETCH(bool, folderTakesFile);
         QFETCH(int, action);
         QFETCH(int, reason);
-        const TSaveDecision d = DecideSave({TTargetKind(kind), links, ownerIsUs, writable, folderWritable, windows});
+        const TTargetFacts stated{TTargetKind(kind), links, ownerKeepable, writable, folderTakesFile};
+        TTargetFacts facts = stated;
+        if (!target.isEmpty()) {
+            QTemporaryDir dir;
+            TTargetFixture fixture(target, dir.path());
+            QVERIFY2(!fixture.Name.isEmpty(), qPrintable(fixture.Why));
+            TTempFile temp;
+            facts = DecidingFacts(GatherFacts(fixture.Name, QirSaveErrorTexts(), temp).Facts);
+            QCOMPARE(facts, DecidingFacts(stated));
+        }
+        const TSaveDecision d = DecideSave(facts);
         QCOMPARE(int(d.Action), action);
         QCOMPARE(int(d.Reason), reason);
     }
@@ -271,12 +413,26 @@ private slots:
     }
 
     // Another file of the same size and time in the saved one's place is
-    // told from it: the identity of the file, not its time alone.
+    // told from it: the identity of the file, not its time alone; also past
+    // 260 characters, where Windows takes only the long form of a path.
+    void changedFileIdentity_data()
+    {
+        QTest::addColumn<int>("depth"); // folders of 80 characters
+        QTest::newRow("short path") << 0;
+        QTest::newRow("deep path") << 4;
+    }
     void changedFileIdentity()
     {
+        QFETCH(int, depth);
         QTemporaryDir dir;
-        const QString name = dir.filePath("a.qir");
-        const QString other = dir.filePath("b.qir");
+        QString folder = dir.path();
+        for (int i = 0; i < depth; ++i) {
+            folder += u'/' + QString(80, QChar(u'a' + i));
+            QVERIFY(QDir().mkpath(folder));
+        }
+        const QString name = folder + QStringLiteral("/a.qir");
+        const QString other = folder + QStringLiteral("/b.qir");
+        QVERIFY(name.size() > 300 || depth == 0);
         QVERIFY(WriteBytes(name, "same"));
         QVERIFY(WriteBytes(other, "SAME"));
         QFile a(name), b(other);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// Sets for the firmware recovery tests: step bytes drawn from the three
-// channel states (what a shape search finds), and the limits of the editor.
+// Sets for the board tests as documents: step bytes drawn from the three
+// channel states, and the arrays a document makes.
 
+#include "FirmwareFiles.h"
 #include "Progs.h"
 
 #include <QDate>
@@ -41,22 +42,10 @@ inline void StateSet(TProgList &list, const std::vector<int> &lengths, unsigned 
     }
 }
 
-inline std::vector<int> SomeLengths(int count, unsigned seed)
-{
-    std::vector<int> out;
-    for (int k = 0; k < count; ++k) {
-        seed = seed * 1103515245u + 12345u;
-        out.push_back(1 + int((seed >> 16) % 40));
-    }
-    return out;
-}
+using firmware_files::SomeLengths;
 
 // The two arrays of a set, as the header declares them.
-struct TArrays {
-    QByteArray Lengths;
-    QByteArray Steps;
-    bool operator==(const TArrays &) const = default;
-};
+using TArrays = firmware_files::TSetArrays;
 
 inline TArrays ArraysOf(const TProgList &list)
 {

@@ -1,68 +1,111 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Sets brought back from real firmwares: avr-gcc builds qir_dump.c and a
-// unit of other program-memory data against a generated header, for two
-// MCUs and several optimisations, with the default declarations or others;
-// each firmware is read as ELF, stripped ELF, Intel HEX, raw binary and a
-// whole-flash dump padded with erased bytes. What comes back must be the
-// source's two arrays; its own header must declare them byte for byte and,
-// built and run in simavr, print them.
+// Sets brought back from firmwares built as owners build them
+// (OwnerFirmwares.h): Arduino sketches with LTO for the Uno and the Mega,
+// plain C players, the header's own test program; sets edited with the
+// channel cycle (any byte value); two sets, an older firmware's pages under
+// a newer one, a set the compiler left out, far data on the Mega. Each
+// form of each firmware either gives the set exactly or is refused with
+// the set among its candidates, never another set; the forms without
+// symbols all give the same answer. What each gave is printed as a table.
 
+#include "FirmwareDocuments.h"
+#include "FirmwareFiles.h"
 #include "FirmwareFinder.h"
 #include "FirmwareHarness.h"
-#include "FirmwareDocuments.h"
-#include "RecoverSets.h"
+#include "FirmwareMessages.h"
+#include "FirmwareSet.h"
+#include "OwnerFirmwares.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-using namespace recover_sets;
+using namespace firmware_files;
+using namespace owner_firmwares;
 
 namespace {
 
-// Program-memory data beside the set: digits that look like lengths, a
-// text, state bytes.
-const char *const OtherData = R"(#include <avr/pgmspace.h>
-const unsigned char otherTable[24] PROGMEM __attribute__((used)) =
-    {3,1,4,1,5,9,2,6,5,3,5,8,9,7,9,3,2,3,8,4,6,2,6,4};
-const char otherText[] PROGMEM __attribute__((used)) = "QIR firmware, build 1.0";
-const unsigned char otherStates[12] PROGMEM __attribute__((used)) =
-    {0x80,0x00,0x88,0xC0,0x00,0x00,0x40,0x44,0x00,0xF0,0xFF,0x00};
-)";
+const QString Owner = QStringLiteral(QIR_SOURCE_DIR "/tests/firmware/owner/");
 
-bool writeFile(const QString &name, const QByteArray &bytes)
+QByteArray Source(const char *Name)
 {
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    QFile f(Owner + QLatin1String(Name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeHeader(const TProgList &list, const QString &dir)
+// The set as a document.
+void ListOf(const TSetArrays &Set, TProgList &List)
 {
+    List.NewDocument(QDate(2026, 12, 16));
+    List.Clear();
+    qsizetype at = 0;
+    for (const char n : Set.Lengths) {
+        auto p = std::make_unique<TProg>();
+        p->SetStepBytes(StepsOf(Set.Steps.mid(at, uchar(n))));
+        at += uchar(n);
+        List.Add(std::move(p));
+    }
+}
+
+// Its header, generated as the editor generates it (with the declarations
+// given, when not the default ones).
+QByteArray HeaderOf(const TSetArrays &Set, const QString &LengthsDecl = QString(), const QString &StepsDecl = QString())
+{
+    TProgList list;
+    ListOf(Set, list);
+    if (!LengthsDecl.isEmpty()) {
+        list.SetSrcFilePrgLenDecl(LengthsDecl);
+        list.SetSrcFilePrgStpDecl(StepsDecl);
+    }
     QStringList items;
     list.GenSrc(items);
-    return writeFile(dir + QStringLiteral("/qir_prog.h"), HeaderFileBytes(items));
+    return HeaderFileBytes(items);
 }
 
-// The generated header's two array declarations and initializers, without
-// the comments (the names are the only thing a firmware cannot give back).
-QString arrayText(const TProgList &list)
+// What a form gave: the set exactly, the set among the candidates of a
+// refusal, a refusal without it, or another set (never allowed).
+enum class TOutcome { Exact, Listed, Refused, Wrong };
+
+const char *OutcomeText(TOutcome O)
 {
-    QStringList items;
-    list.GenSrc(items);
-    const QString text = HeaderFileText(items);
-    const qsizetype from = text.indexOf(QStringLiteral("const unsigned char"));
-    const qsizetype to = text.lastIndexOf(QStringLiteral("};"));
-    QString arrays = text.mid(from, to - from);
-    arrays.remove(QRegularExpression(QStringLiteral("//[^\r\n]*")));
-    return arrays;
+    switch (O) {
+    case TOutcome::Exact:
+        return "exact";
+    case TOutcome::Listed:
+        return "refused, listed";
+    case TOutcome::Refused:
+        return "refused";
+    case TOutcome::Wrong:
+        break;
+    }
+    return "WRONG SET";
 }
 
-enum class TExpect { Exact, ExactOrRefused };
+TOutcome OutcomeOf(const TFirmwareSearch &Search, const std::vector<TSetArrays> &Sets)
+{
+    const auto isSet = [&](const TFirmwareCandidate &c) {
+        return std::any_of(Sets.begin(), Sets.end(), [&](const TSetArrays &s) { return s == TSetArrays{c.Lengths, c.Steps}; });
+    };
+    if (Search.Result == TFirmwareFound::Set)
+        return Sets.size() == 1 && isSet(Search.Candidates.front()) ? TOutcome::Exact : TOutcome::Wrong;
+    const int listed = int(std::count_if(Search.Candidates.begin(), Search.Candidates.end(), isSet));
+    return !Sets.empty() && listed == int(Sets.size()) ? TOutcome::Listed : TOutcome::Refused;
+}
 
-struct TForm {
-    const char *Name;
-    QString File;
-};
+// The answer of a form without symbols, to compare between forms.
+QString Answer(const TFirmwareSearch &Search)
+{
+    QString text = QString::number(int(Search.Result));
+    for (const TFirmwareCandidate &c : Search.Candidates)
+        text += u' ' + QString::fromLatin1(c.Lengths.toHex()) + u':' + QString::number(c.Steps.size());
+    return text;
+}
+
+QStringList &Table()
+{
+    static QStringList rows;
+    return rows;
+}
 
 } // namespace
 
@@ -72,124 +115,173 @@ private slots:
     void initTestCase()
     {
         checkTools();
-        for (const char *name : {"avr-objcopy", "avr-strip"})
+        for (const char *name : {"avr-g++", "avr-gcc-ar", "avr-objcopy", "avr-strip"})
             QVERIFY2(!tool(name).isEmpty(), name);
+        QVERIFY2(QFile::exists(Arduino + QStringLiteral("/cores/arduino/Arduino.h")),
+                 "Debian's arduino-core-avr (scripts/deps.sh test installs it)");
     }
 
-    void forms_data()
+    void firmwares_data()
     {
-        QTest::addColumn<QString>("set");
-        QTest::addColumn<QString>("mcu");
-        QTest::addColumn<QStringList>("flags");
-        QTest::addColumn<bool>("ownNames");
-        QTest::addColumn<bool>("byShape"); // found also without symbols
-
-        QTest::newRow("states, atmega328p -Os") << "states" << "atmega328p" << QStringList{"-Os"} << false << true;
-        QTest::newRow("states, atmega328p -O0, own names")
-            << "states" << "atmega328p" << QStringList{"-O0"} << true << true;
-        QTest::newRow("states, atmega2560 -O2") << "states" << "atmega2560" << QStringList{"-O2"} << false << true;
-        QTest::newRow("states, atmega2560 -Os -flto, own names")
-            << "states" << "atmega2560" << QStringList{"-Os", "-flto"} << true << true;
-        QTest::newRow("smallest, atmega328p -Os") << "smallest" << "atmega328p" << QStringList{"-Os"} << false << false;
-        QTest::newRow("largest, atmega328p -O2, own names")
-            << "largest" << "atmega328p" << QStringList{"-O2"} << true << true;
-        QTest::newRow("largest, atmega2560 -Os -flto")
-            << "largest" << "atmega2560" << QStringList{"-Os", "-flto"} << false << true;
-        // Every byte value, stale direction bits included: by symbols only.
-        QTest::newRow("any bytes, atmega328p -Os") << "any bytes" << "atmega328p" << QStringList{"-Os"} << false
-                                                  << false;
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("kind");    // sketch, plain, sorted, ordered, far, dump
+        QTest::addColumn<int>("count");       // programs in the set
+        QTest::addColumn<QString>("expect");  // proved, named, none
+        QTest::addColumn<QStringList>("extra"); // two sets, older, unused, zero first
+        // Arduino sketches, as the IDE builds them.
+        QTest::newRow("Uno sketch, 17 programs") << "Uno" << "sketch" << 17 << "proved" << QStringList();
+        QTest::newRow("Mega sketch, 26 programs") << "Mega" << "sketch" << 26 << "proved" << QStringList();
+        QTest::newRow("Uno sketch, 60 programs") << "Uno" << "sketch" << 60 << "proved" << QStringList();
+        QTest::newRow("Uno sketch, 3 programs") << "Uno" << "sketch" << 3 << "named" << QStringList();
+        QTest::newRow("Uno sketch, two sets") << "Uno" << "sketch" << 19 << "none" << QStringList{"two sets"};
+        QTest::newRow("Mega sketch, set left out") << "Mega" << "sketch" << 12 << "none" << QStringList{"unused"};
+        QTest::newRow("Uno sketch over an older one") << "Uno" << "sketch" << 14 << "proved" << QStringList{"older"};
+        // Plain C players.
+        QTest::newRow("Uno C, arrays apart") << "Uno" << "sorted" << 24 << "proved" << QStringList();
+        QTest::newRow("Uno C, lengths first, first step 0x00")
+            << "Uno" << "ordered" << 15 << "proved" << QStringList{"zero first"};
+        QTest::newRow("Mega C, far arrays") << "Mega" << "far" << 20 << "proved" << QStringList();
+        // The header's own test program: it hands the arrays to a function.
+        QTest::newRow("Uno, pointers handed on") << "Uno" << "dump" << 17 << "named" << QStringList();
     }
-    void forms()
+    void firmwares()
     {
-        QFETCH(QString, set);
-        QFETCH(QString, mcu);
-        QFETCH(QStringList, flags);
-        QFETCH(bool, ownNames);
-        QFETCH(bool, byShape);
-
-        TProgList list;
-        if (set == u"states")
-            StateSet(list, SomeLengths(17, 7), 11);
-        else if (set == u"smallest")
-            StateSet(list, {1}, 3);
-        else if (set == u"largest")
-            StateSet(list, std::vector<int>(99, 99), 5);
-        else
-            firmware_docs::maximalSet(list);
-        QStringList defines;
-        if (ownNames) {
-            list.SetSrcFilePrgLenDecl(QStringLiteral("const unsigned char lensOfSet[%d] PROGMEM ="));
-            list.SetSrcFilePrgStpDecl(QStringLiteral("const uint8_t stepsOfSet[%d] PROGMEM ="));
-            defines = QStringList{"-DprogLength=lensOfSet", "-DprogSteps=stepsOfSet", "-include", "stdint.h"};
-        }
+        QFETCH(QString, board);
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        QFETCH(QString, expect);
+        QFETCH(QStringList, extra);
+        const TBoard &b = board == u"Uno" ? Uno : Mega;
+        const unsigned seed = unsigned(count * 7 + kind.size());
+        TSetArrays set = EditedSet(SomeLengths(count, seed), seed + 1);
+        if (extra.contains(u"zero first"))
+            set.Steps[0] = 0;
+        const TSetArrays demo = EditedSet(SomeLengths(count + 4, seed + 2), seed + 3);
 
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
+        // QIR_KEEP keeps the firmwares of a failing row to look at.
         const QString dir = tmp.path();
-        QVERIFY(writeHeader(list, dir));
-        QVERIFY(writeFile(dir + QStringLiteral("/other.c"), OtherData));
-        const TRun cc = run(tool("avr-gcc"),
-                            QStringList{"-mmcu=" + mcu, "-std=c99"} + flags + Warnings + defines
-                                + QStringList{"-I", dir, DumpSource, "other.c", "-o", "fw.elf"},
-                            dir);
-        QVERIFY2(cc.Ok, qPrintable(cc.Report));
-        const QString flashEnd = mcu == u"atmega2560" ? QStringLiteral("0x40000") : QStringLiteral("0x8000");
-        const QList<QStringList> makers = {
-            {"avr-strip", "-o", "stripped.elf", "fw.elf"},
-            {"avr-objcopy", "-O", "ihex", "-R", ".eeprom", "fw.elf", "fw.hex"},
-            {"avr-objcopy", "-O", "binary", "-R", ".eeprom", "fw.elf", "fw.bin"},
-            {"avr-objcopy", "-O", "ihex", "-R", ".eeprom", "--gap-fill", "0xff", "--pad-to", flashEnd, "fw.elf",
-             "flash.hex"},
-        };
-        for (const QStringList &m : makers) {
-            const TRun r = run(tool(m[0].toLatin1()), m.mid(1), dir);
-            QVERIFY2(r.Ok, qPrintable(r.Report));
+        if (!qEnvironmentVariableIsEmpty("QIR_KEEP")) {
+            tmp.setAutoRemove(false);
+            qInfo("%s", qPrintable(dir));
+        }
+        QString why;
+        bool built = false;
+        std::vector<TSetArrays> sets{set};
+        if (kind == u"sketch") {
+            std::map<QString, QByteArray> files = {{"player.ino.cpp", Source("player.ino.cpp")}, {"player.h", Source("player.h")},
+                                                   {"player_set.cpp", Source("player_set.cpp")}, {"stepper.h", Source("stepper.h")},
+                                                   {"stepper.cpp", Source("stepper.cpp")}, {"qir_prog.h", HeaderOf(set)}};
+            QStringList defines;
+            if (extra.contains(u"two sets")) {
+                QDir(dir).mkdir(QStringLiteral("demo"));
+                files["demo/qir_prog.h"] = HeaderOf(demo);
+                files["demo_set.cpp"] = Source("demo_set.cpp");
+                defines << QStringLiteral("-DQIR_DEMO");
+                sets.push_back(demo);
+            }
+            if (extra.contains(u"unused")) {
+                defines << QStringLiteral("-DQIR_SET_UNUSED");
+                sets.clear();
+            }
+            built = BuildSketch(b, files, dir, why, defines);
+        } else if (kind == u"dump") {
+            built = BuildPlainC(b, {{"qir_dump.c", Source("../qir_dump.c")}, {"qir_prog.h", HeaderOf(set)}}, {}, dir, why);
+        } else {
+            const bool far = kind == u"far";
+            const QByteArray header = far ? HeaderOf(set, QStringLiteral("const unsigned char progLength[%d] PROGMEM_FAR ="),
+                                                     QStringLiteral("const unsigned char progSteps[%d] PROGMEM_FAR ="))
+                                          : HeaderOf(set);
+            QStringList flags;
+            if (kind == u"sorted") // arrays apart: progMessage sorts between them
+                flags = {"-ffunction-sections", "-fdata-sections", "-Wl,--gc-sections", "-Wl,--sort-section=name"};
+            else if (kind == u"ordered") // as written: the lengths first
+                flags = {"-fno-toplevel-reorder"};
+            else if (far)
+                flags = {"-DQIR_FAR"};
+            built = BuildPlainC(b, {{"plain_player.c", Source("plain_player.c")}, {"qir_prog.h", header}}, flags, dir, why);
+        }
+        QVERIFY2(built, qPrintable(why));
+        std::vector<TForm> forms = Forms(b, dir, why);
+        QVERIFY2(!forms.empty(), qPrintable(why));
+
+        if (extra.contains(u"older")) {
+            // The board held a firmware with a larger set; the bootloader
+            // wrote the new one's pages over it and left the later ones.
+            QTemporaryDir olderDir;
+            const TSetArrays older = EditedSet(SomeLengths(99, seed + 5, 99), seed + 6);
+            const std::map<QString, QByteArray> files = {{"player.ino.cpp", Source("player.ino.cpp")}, {"player.h", Source("player.h")},
+                                                         {"player_set.cpp", Source("player_set.cpp")}, {"stepper.h", Source("stepper.h")},
+                                                         {"stepper.cpp", Source("stepper.cpp")}, {"qir_prog.h", HeaderOf(older)}};
+            QVERIFY2(BuildSketch(b, files, olderDir.path(), why), qPrintable(why));
+            QVERIFY2(!Forms(b, olderDir.path(), why).empty(), qPrintable(why));
+            QByteArray flash = FlashOf(b, QStringLiteral("boot.hex"), olderDir.path(), why);
+            QFile now(dir + QStringLiteral("/fw.bin"));
+            QVERIFY(now.open(QIODevice::ReadOnly));
+            QByteArray pages = now.readAll();
+            pages.append(QByteArray((b.PageSize - pages.size() % b.PageSize) % b.PageSize, '\xFF'));
+            QVERIFY(pages.size() < flash.size() / 2);
+            flash.replace(0, pages.size(), pages);
+            // The older set's lengths are still there, and the code that read them.
+            QVERIFY(flash.indexOf(older.Lengths) >= pages.size());
+            QVERIFY(WriteText(dir + QStringLiteral("/over.bin"), flash));
+            forms.push_back({QStringLiteral("dump over an older firmware"), QStringLiteral("over.bin")});
         }
 
-        const TArrays want = ArraysOf(list);
-        const QString wantText = arrayText(list);
-        for (const TForm &form : {TForm{"ELF", "fw.elf"}, TForm{"stripped ELF", "stripped.elf"},
-                                  TForm{"HEX", "fw.hex"}, TForm{"binary", "fw.bin"}, TForm{"flash dump", "flash.hex"}}) {
+        // QIR_FIRMWARE_OUT gets a copy of every form, for qirtool.exe under
+        // Wine (scripts/win/wine_tests.sh) to give the same answers.
+        if (const QString out = qEnvironmentVariable("QIR_FIRMWARE_OUT"); !out.isEmpty()) {
+            const QString slug = QString::fromLatin1(QTest::currentDataTag())
+                                     .toLower()
+                                     .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            for (const TForm &form : forms)
+                QVERIFY(QFile::copy(dir + u'/' + form.File, out + u'/' + slug + u'.' + form.File));
+        }
+
+        QStringList row{QString::fromLatin1(QTest::currentDataTag())};
+        QString stripped;
+        for (const TForm &form : forms) {
             const QString file = dir + u'/' + form.File;
             const TFirmwareSearch found = SearchFirmwareFile(file);
-            const bool symbols = form.File == u"fw.elf";
-            const QByteArray where = QByteArray(form.Name) + ": " + FirmwareRefusal(found, file).toUtf8();
-            if (!symbols && !byShape) {
-                // Without symbols a set not made of states is no shape: it
-                // may be refused, never replaced by other bytes.
-                if (found.Result == TFirmwareFound::Set) {
-                    const TFirmwareCandidate &c = found.Candidates.front();
-                    QVERIFY2((TArrays{c.Lengths, c.Steps} == want), where.constData());
-                }
-                qInfo("%s: %s", form.Name, found.Result == TFirmwareFound::Set ? "recovered" : where.constData());
-                continue;
+            const TOutcome outcome = OutcomeOf(found, sets);
+            row << QString::fromLatin1(OutcomeText(outcome));
+            const QByteArray report = form.Name.toUtf8() + ": " + FirmwareRefusal(found, form.File).toUtf8();
+            QVERIFY2(outcome != TOutcome::Wrong, report.constData());
+            if (expect == u"proved" || (expect == u"named" && form.Name == u"ELF"))
+                QVERIFY2(outcome == TOutcome::Exact, report.constData());
+            else if (!sets.empty())
+                QVERIFY2(outcome == TOutcome::Listed || outcome == TOutcome::Exact, report.constData());
+            if (form.Name != u"ELF" && !form.File.startsWith(u"over")) {
+                // Without symbols, every form gives one answer.
+                if (stripped.isEmpty())
+                    stripped = Answer(found);
+                QVERIFY2(Answer(found) == stripped, report.constData());
             }
-            QVERIFY2(found.Result == TFirmwareFound::Set, where.constData());
-            const TFirmwareCandidate &c = found.Candidates.front();
-            QCOMPARE(c.BySymbols, symbols);
-            QCOMPARE((TArrays{c.Lengths, c.Steps}), want);
-
-            TProgList back;
-            back.TakeSet(RecoveredSet(c, file, QDate(2026, 12, 16)));
-            if (ownNames) {
-                back.SetSrcFilePrgLenDecl(list.SrcFilePrgLenDecl());
-                back.SetSrcFilePrgStpDecl(list.SrcFilePrgStpDecl());
-            }
-            QCOMPARE(arrayText(back), wantText);
-            qInfo("%s: recovered %s", form.Name, qPrintable(CandidateText(c)));
         }
+        Table() << QStringLiteral("| ") + row.join(QStringLiteral(" | ")) + QStringLiteral(" |");
 
-        // The set from the flash dump, built again and run: it prints the
-        // source's arrays.
-        if (byShape) {
-            const TFirmwareSearch found = SearchFirmwareFile(dir + QStringLiteral("/flash.hex"));
+        // The set from a board's flash, its header generated again, built and
+        // run in simavr: it prints the source's arrays.
+        if (QByteArray(QTest::currentDataTag()) == "Uno sketch, 17 programs") {
+            const TFirmwareSearch found = SearchFirmwareFile(dir + QStringLiteral("/dump.bin"));
             QVERIFY(found.Result == TFirmwareFound::Set);
-            TProgList back;
-            back.TakeSet(RecoveredSet(found.Candidates.front(), QStringLiteral("flash.hex"), QDate(2026, 12, 16)));
+            TProgList back, original;
+            back.TakeSet(RecoveredSet(found.Candidates.front(), QStringLiteral("dump.bin"), QDate(2026, 12, 16)));
+            QStringList items;
+            back.GenSrc(items);
             QTemporaryDir again;
-            QVERIFY(writeHeader(back, again.path()));
-            checkAvr(list, again.path());
+            QVERIFY(WriteText(again.filePath("qir_prog.h"), HeaderFileBytes(items)));
+            ListOf(set, original);
+            checkAvr(original, again.path());
         }
+    }
+
+    void cleanupTestCase()
+    {
+        qInfo("| firmware | ELF | stripped ELF | HEX | raw | HEX with bootloader | flash dump | dump over an older one |");
+        for (const QString &row : Table())
+            qInfo("%s", qPrintable(row));
     }
 };
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz entry: the input bytes through each firmware reader (ELF, Intel HEX)
 // and through the whole search. A reader refuses with a reason or gives
-// segments in address order that do not overlap; a found set is one the
-// editor holds, and it makes a document the file format can write.
+// segments in address order that neither overlap nor touch; every
+// candidate is a set the editor holds, the list is capped, a found set
+// makes a document the file format can write.
 
 #include "FirmwareFinder.h"
+#include "FirmwareMessages.h"
+#include "FirmwareSet.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ void CheckImage(const std::optional<TFlashImage> &Image, const QString &Why)
     }
     for (size_t k = 1; k < Image->Segments.size(); ++k) {
         const TFlashSegment &prev = Image->Segments[k - 1];
-        Check(Image->Segments[k].Address >= prev.Address + quint64(prev.Bytes.size()));
+        Check(Image->Segments[k].Address > prev.Address + quint64(prev.Bytes.size()));
     }
 }
 
@@ -37,17 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     CheckImage(ReadIntelHexImage(input, why), why);
 
     const TFirmwareSearch search = SearchFirmware(input);
-    switch (search.Result) {
-    case TFirmwareFound::Unreadable:
-    case TFirmwareFound::NoSet:
-        Check(!search.Why.isEmpty());
-        break;
-    case TFirmwareFound::Ambiguous:
-        Check(search.Candidates.size() >= 2);
-        break;
-    case TFirmwareFound::Set: {
-        Check(search.Candidates.size() == 1);
-        const TFirmwareCandidate &c = search.Candidates.front();
+    Check(int(search.Candidates.size()) <= TFirmwareOptions().MaxListed);
+    // Every candidate is a set the editor can hold.
+    for (const TFirmwareCandidate &c : search.Candidates) {
         Check(!c.Lengths.isEmpty() && c.Lengths.size() <= 99);
         qsizetype sum = 0;
         for (const char n : c.Lengths) {
@@ -55,12 +50,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
             sum += uchar(n);
         }
         Check(sum == c.Steps.size());
+    }
+    switch (search.Result) {
+    case TFirmwareFound::Unreadable:
+    case TFirmwareFound::NoSet:
+        Check(!search.Why.isEmpty());
+        break;
+    case TFirmwareFound::Ambiguous:
+        Check(search.Candidates.size() >= 2);
+        for (const TFirmwareCandidate &c : search.Candidates)
+            Check(!c.Doubt.isEmpty());
+        break;
+    case TFirmwareFound::Cancelled: // nothing asked for it
+        Check(false);
+        break;
+    case TFirmwareFound::Set: {
+        Check(search.Candidates.size() == 1 && search.Candidates.front().Doubt.isEmpty());
+        const TFirmwareCandidate &c = search.Candidates.front();
         TProgList list;
         list.TakeSet(RecoveredSet(c, QStringLiteral("firmware.bin"), QDate(2026, 12, 16)));
         Check(list.Count() == c.Lengths.size());
-        Check(list.FileBytes().size() == 256 + 33 * list.Count() + sum);
+        Check(list.FileBytes().size() == 256 + 33 * list.Count() + c.Steps.size());
         break;
     }
     }
+    Check(!FirmwareRefusal(search, QStringLiteral("firmware.bin")).isEmpty());
     return 0;
 }

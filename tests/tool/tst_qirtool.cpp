@@ -15,6 +15,7 @@
 
 #include "FirmwareFiles.h"
 #include "TestHelpers.h"
+#include "TestSets.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("  qirtool help [КОМАНДА]\n")));
         QVERIFY(text.contains(QStringLiteral("  qirtool import ФАЙЛ.h [-o ФАЙЛ.qir]\n")));
         QVERIFY(text.contains(QStringLiteral("  qirtool recover {ПРОШИВКА | --port ПОРТ --board ТИП [--baud СКОРОСТЬ] "
-                                             "[--dump ФАЙЛ.hex]} [-o ФАЙЛ.qir] [--at АДРЕС]\n")));
+                                             "[--dump ФАЙЛ.hex]} [-o ФАЙЛ.qir] [--at АДРЕС[,АДРЕС]]\n")));
         // What an ESP8266 board's owner does instead.
         QVERIFY(text.contains(QStringLiteral("esptool.py --port ПОРТ read_flash 0 0x100000 board.bin")));
         for (const char *command : {"new", "gen", "check", "dump", "draw", "import", "recover", "help"}) {
@@ -186,31 +187,37 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList({"other.h"}));
     }
 
-    // recover: a firmware's set to a file or standard output; none, two
-    // equal ones (listed, then picked with --at) and an unreadable file.
+    // recover: a firmware's set (its addresses in a 32-bit target's literal
+    // pool) to a file or standard output; two sets (listed with why, then
+    // picked with --at, by one address or both); a set file and an
+    // unreadable file refused.
     void recover()
     {
         using namespace firmware_files;
         QTemporaryDir dir;
-        const QByteArray lengths("\x03\x05\x02\x04\x06\x01\x07\x02", 8);
-        QByteArray steps;
-        for (int k = 0; k < 30; ++k)
-            steps.append(char("\x80\x88\x00\xC0\x44\x11\x22\xF0"[k % 8]));
-        const QByteArray set = lengths + steps;
-        QVERIFY(WriteBytes(dir.filePath("fw.bin"), Foreign(700, 1) + set + Foreign(300, 2)));
-        QVERIFY(WriteBytes(dir.filePath("two.hex"), MakeHex(Foreign(700, 1) + set + Foreign(300, 2) + set, 0)));
-        QVERIFY(WriteBytes(dir.filePath("cut.hex"), MakeHex(set, 0).left(30)));
+        const TSetArrays a = EditedSet(SomeLengths(22, 1), 2), b = EditedSet(SomeLengths(25, 3), 4);
+        TWideLayout one;
+        one.Objects = {Foreign(16, 5), a.Lengths, a.Steps, Foreign(24, 6)};
+        const TWideImage fw = MakeWideImage(one);
+        TWideLayout two;
+        two.Objects = {a.Lengths, a.Steps, Foreign(40, 7), b.Lengths, b.Steps};
+        const TWideImage twoSets = MakeWideImage(two);
+        QVERIFY(WriteBytes(dir.filePath("fw.bin"), fw.Bytes));
+        QVERIFY(WriteBytes(dir.filePath("two.hex"), MakeHex(twoSets.Bytes, 0)));
+        QVERIFY(WriteBytes(dir.filePath("cut.hex"), MakeHex(fw.Bytes, 0).left(30)));
         QVERIFY(WriteBytes(dir.filePath("set.qir"), "keep"));
+        const auto hex = [](quint64 v) { return QStringLiteral("0x") + QString::number(v, 16).toUpper(); };
 
         TRun r = run({"recover", "fw.bin", "-o", "new.qir"}, dir.path());
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out + r.Err, QByteArray());
         TProgList got;
         QVERIFY(got.LoadFromFile(dir.filePath("new.qir"), {}));
-        QCOMPARE(got.Count(), 8);
-        QCOMPARE(got.Progs(1)->StepBytes(), (std::vector<uint8_t>{0xC0, 0x44, 0x11, 0x22, 0xF0}));
+        QCOMPARE(got.Count(), 22);
+        QCOMPARE(got.Progs(1)->StepBytes(), StepsOf(a.Steps.mid(a.Lengths[0], a.Lengths[1])));
         QCOMPARE(got.ProgSetHeader().Comment(),
-                 ToAnsi(QStringLiteral("Восстановлен из прошивки fw.bin (длины по адресу 0x2BC, шаги по адресу 0x2C4)")));
+                 ToAnsi(QStringLiteral("Восстановлен из прошивки fw.bin (длины по адресу %1, шаги по адресу %2)")
+                            .arg(hex(fw.Offsets[1]), hex(fw.Offsets[2]))));
         r = run({"recover", "fw.bin"}, dir.path());
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, FileBytes(dir.filePath("new.qir")));
@@ -223,23 +230,35 @@ private slots:
         r = run({"recover", "two.hex", "-o", "two.qir"}, dir.path());
         QCOMPARE(r.Code, 1);
         QCOMPARE(r.Out, QByteArray());
-        const QString listed = QStringLiteral("В файле two.hex найдено несколько равноправных наборов программ:\n"
-                                              "  длины по адресу 0x2BC, шаги по адресу 0x2C4: программ 8, шагов 30\n"
-                                              "  длины по адресу 0x40E, шаги по адресу 0x416: программ 8, шагов 30");
+        const QString line = QStringLiteral("  длины по адресу %1, шаги по адресу %2: программ %3, шагов %4 (в прошивке есть и "
+                                            "другой набор, доказанный так же)");
+        const QString listed = QStringLiteral("В файле two.hex несколько наборов программ, и прошивка не говорит, какой из них ваш:\n")
+                               + line.arg(hex(twoSets.Offsets[0]), hex(twoSets.Offsets[1])).arg(22).arg(a.Steps.size()) + u'\n'
+                               + line.arg(hex(twoSets.Offsets[3]), hex(twoSets.Offsets[4])).arg(25).arg(b.Steps.size());
         QCOMPARE(QString::fromUtf8(r.Err), QString::fromUtf8(msg(listed) + msg(QStringLiteral("Выберите набор параметром --at АДРЕС"))));
         QVERIFY(!QFile::exists(dir.filePath("two.qir")));
-        r = run({"recover", "--at", "0x416", "two.hex", "-o", "two.qir"}, dir.path());
-        QCOMPARE(r.Code, 0);
-        QVERIFY(got.LoadFromFile(dir.filePath("two.qir"), {}));
-        QCOMPARE(got.Count(), 8);
+        for (const QString &at : {hex(twoSets.Offsets[4]), hex(twoSets.Offsets[3]) + u',' + QString::number(twoSets.Offsets[4])}) {
+            r = run({"recover", "--at", at, "two.hex", "-o", "two.qir"}, dir.path());
+            QCOMPARE(r.Code, 0);
+            QVERIFY(got.LoadFromFile(dir.filePath("two.qir"), {}));
+            QCOMPARE(got.Count(), 25);
+            QVERIFY(QFile::remove(dir.filePath("two.qir")));
+        }
 
         r = run({"recover", "cut.hex"}, dir.path());
         QCOMPARE(r.Code, 2);
         QCOMPARE(r.Err, msg(QStringLiteral("Файл cut.hex не прочитан как прошивка: строка 2: запись Intel HEX обрезана или "
                                            "длиннее своего счетчика байтов")));
-        r = run({"recover", "fw.bin", "--at", "nowhere"}, dir.path());
+        makeDocument(got);
+        got.SaveToFile(dir.filePath("doc.hex"));
+        r = run({"recover", "doc.hex"}, dir.path());
         QCOMPARE(r.Code, 2);
-        QCOMPARE(r.Err, msg(QStringLiteral("Неверный адрес: nowhere")) + msg(QStringLiteral("Справка: qirtool --help")));
+        QCOMPARE(r.Err, msg(QStringLiteral("Файл doc.hex не прочитан как прошивка: это файл набора программ QIR, а не прошивка")));
+        for (const char *bad : {"nowhere", "0x10,", "1,2,3"}) {
+            r = run({"recover", "fw.bin", "--at", bad}, dir.path());
+            QCOMPARE(r.Code, 2);
+            QCOMPARE(r.Err, msg(QStringLiteral("Неверный адрес: ") + QLatin1String(bad)) + msg(QStringLiteral("Справка: qirtool --help")));
+        }
         r = run({"recover", "fw.bin", "--at"}, dir.path());
         QCOMPARE(r.Code, 2);
         r = run({"recover", "missing.elf"}, dir.path());

@@ -5,7 +5,8 @@
 // at a chosen point, for the header (gen), the pictures (draw) and a new
 // .qir file (new). Afterwards the old file is byte for byte what it was,
 // or, where even putting it back failed, the copy the message names holds
-// it; the message says what happened; no stray file is left.
+// it; the message says what happened; no stray file is left. The copy is
+// never more readable than the file: it has the file's ACL and no other.
 
 #include "Format.h"
 #include "Progs.h"
@@ -19,6 +20,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +38,22 @@ TToolRun RunTool(const QStringList &Args, const QProcessEnvironment &Env)
         if (line.startsWith("qirtool: "))
             r.Message = QString::fromUtf8(line.mid(9));
     return r;
+}
+
+// The preloaded disk that fails in Dir at the Op given, once After bytes
+// went through (a write's) or at once; Once: only the first time.
+// NoCreate: Dir takes no new file.
+void FailDisk(QProcessEnvironment &Env, const QString &Dir, const QString &Op, qsizetype After, bool Once,
+              bool NoCreate)
+{
+    Env.insert("LD_PRELOAD", QStringLiteral(FAILING_DISK_PATH));
+    const QString asan = Env.value("ASAN_OPTIONS");
+    Env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + u':') + "verify_asan_link_order=0");
+    Env.insert("QIR_FAIL_DIR", Dir);
+    Env.insert("QIR_FAIL_OP", Op);
+    Env.insert("QIR_FAIL_AFTER", QString::number(After));
+    Env.insert("QIR_FAIL_ONCE", Once ? "1" : "0");
+    Env.insert("QIR_FAIL_NOCREATE", NoCreate ? "1" : "0");
 }
 
 // The command that writes Output for each kind of file.
@@ -149,14 +169,7 @@ private slots:
         if (op == u"write" && TOld(old) != TOld::None)
             QVERIFY2(oldBytes.size() >= allowed, "the old file is shorter than what may be written");
 
-        env.insert("LD_PRELOAD", QStringLiteral(FAILING_DISK_PATH));
-        const QString asan = env.value("ASAN_OPTIONS");
-        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + u':') + "verify_asan_link_order=0");
-        env.insert("QIR_FAIL_DIR", top.filePath("out"));
-        env.insert("QIR_FAIL_OP", op);
-        env.insert("QIR_FAIL_AFTER", QString::number(allowed));
-        env.insert("QIR_FAIL_ONCE", once ? "1" : "0");
-        env.insert("QIR_FAIL_NOCREATE", noCreate ? "1" : "0");
+        FailDisk(env, top.filePath("out"), op, allowed, once, noCreate);
         if (TAfter(after) == TAfter::NoCopy) // no documents or home folder, and the file's own takes no file
             env.insert("HOME", top.filePath("out/nowhere"));
         const TToolRun r = RunTool(Command(kind, input, name), env);
@@ -208,6 +221,71 @@ private slots:
             QCOMPARE(Entries(top.filePath("out")), QStringList());
             break;
         }
+    }
+
+    // A file whose ACL lets a named user write it while its own group may
+    // not even read it (g::---, mask rw-, which the mode's group bits show
+    // as rw-): a rewrite that fails and cannot put the old bytes back keeps
+    // them in a copy with that ACL and no other, in a documents folder
+    // whose default ACL would let its group and everyone read a new file.
+    // As root, and as the file's owner, an ordinary user.
+    void copyKeepsAcl_data()
+    {
+        QTest::addColumn<bool>("asNobody");
+        QTest::newRow("root") << false;
+        QTest::newRow("the owner, an ordinary user") << true;
+    }
+    void copyKeepsAcl()
+    {
+        QFETCH(bool, asNobody);
+        if (geteuid() != 0)
+            QSKIP("the files need another owner: run as root (as CI does)");
+        QTemporaryDir top;
+        QVERIFY(chmod(qPrintable(top.path()), 0755) == 0);
+        for (const char *d : {"in", "out", "home/Documents"})
+            QVERIFY(QDir(top.path()).mkpath(d));
+        TProgList set;
+        FillSet(set, 20, 20);
+        const QString input = top.filePath("in/set.qir");
+        set.SaveToFile(input);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", top.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", top.filePath("home/.config"));
+        const QString name = top.filePath("out/old.h");
+        QByteArray old(6000, 0);
+        QRandomGenerator rng(5);
+        for (char &c : old)
+            c = char(rng.bounded(256));
+        QVERIFY(WriteBytes(name, old));
+        if (asNobody)
+            for (const QString &path : {top.filePath("out"), name, top.filePath("home"), top.filePath("home/Documents")})
+                QCOMPARE(chown(qPrintable(path), Nobody, Nobody), 0);
+        const auto acl = [](const QStringList &Args) { return Run("setfacl", Args, QString()).Code == 0; };
+        QVERIFY(acl({"-m", "u::rw-,g::---,u:daemon:rw-,m::rw-,o::---", name}));
+        QVERIFY(acl({"-d", "-m", "u::rwx,g::rwx,o::r-x", top.filePath("home/Documents")}));
+        const auto aclOf = [](const QString &Path) { return Run("getfacl", {"--omit-header", Path}, QString()).Out; };
+        const QByteArray fileAcl = aclOf(name);
+        QVERIFY2(fileAcl.contains("group::---") && fileAcl.contains("user:daemon:rw-"), fileAcl.constData());
+
+        FailDisk(env, top.filePath("out"), "write", 1000, false, true);
+        QStringList args{"gen", input, "-o", name};
+        QString program = QStringLiteral(QIRTOOL_PATH);
+        if (asNobody) {
+            args.prepend(program);
+            args = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups"} + args;
+            program = "setpriv";
+        }
+        const TRun r = Run(program, args, QString(), QString(), env);
+        QCOMPARE(r.Code, 2);
+        const QString copy = top.filePath("home/Documents/old.backup.h");
+        QVERIFY2(r.ErrText().contains(Format(Str::FileRestoreFailed, {name, QStringLiteral("\x01"), copy}).section(u'\x01', 1)),
+                 r.Err.constData());
+        QCOMPARE(FileBytes(copy), old);
+        QCOMPARE(aclOf(copy), fileAcl);
+        QFileInfo kept(copy), file(name);
+        QCOMPARE(kept.ownerId(), file.ownerId());
+        QCOMPARE(kept.groupId(), file.groupId());
+        QCOMPARE(Entries(top.filePath("home/Documents")), QStringList{"old.backup.h"});
     }
 };
 

@@ -3,7 +3,9 @@
 // (gen -o TARGET) as root or as another user (setpriv), with real owners,
 // groups, links, FIFOs, device nodes and file size limits in a temporary
 // folder: the content, owner, group, mode, link count and kind of node
-// afterwards, the exit code and the message. The editor shares the helper.
+// afterwards, the exit code and the message. Names that lead to qirtool's
+// own open descriptors, and FIFO readers that leave. The editor shares the
+// helper.
 
 #include "FileNames.h"
 #include "Format.h"
@@ -20,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -39,8 +42,9 @@ struct TRawRun {
 // Runs Argv (bytes, as the shell would pass them) as the user given (or
 // root), with a file size limit if FileLimit > 0. SIGXFSZ is left at its
 // default, as in a user's shell: the program has to ignore it itself.
+// SIGPIPE too, unless IgnorePipe (as some parents leave it).
 TRawRun RunRaw(const QList<QByteArray> &Argv, uid_t Uid = 0, gid_t Gid = 0, const QList<gid_t> &Groups = {},
-               rlim_t FileLimit = 0)
+               rlim_t FileLimit = 0, bool IgnorePipe = false)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -53,6 +57,7 @@ TRawRun RunRaw(const QList<QByteArray> &Argv, uid_t Uid = 0, gid_t Gid = 0, cons
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGPIPE, IgnorePipe ? SIG_IGN : SIG_DFL);
         if (FileLimit > 0) {
             const rlimit limit{FileLimit, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -330,6 +335,109 @@ private slots:
                  Format(Str::FileErrorWithReason, {Format(Str::FileWriteError, {name}), qt_error_string(EFBIG)}));
         QCOMPARE(FileBytes(name), old);
         QCOMPARE(Entries(dir), hardLinked ? QStringList({"a.h", "y.h"}) : QStringList{"y.h"});
+    }
+
+    // A name that leads to one of qirtool's own open descriptors
+    // (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written through it, as
+    // cat writes: into a pipe, or where a group of commands has got to in
+    // its file, never as a new file in that file's place. So too for the
+    // ordinary user whose output is a file it could not open itself. A
+    // descriptor open for reading only is refused. In the scripts %T runs
+    // qirtool gen on the set (as nobody where the row says), %O is the
+    // output file (holding "old" at first), %C takes qirtool's exit code.
+    void ownDescriptors_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("asNobody");
+        QTest::addColumn<QByteArray>("before"); // %O's content around qirtool's, or its whole content
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("code");
+        const QByteArray none;
+        QTest::newRow("/dev/stdout, a pipe") << "{ %T -o /dev/stdout; echo $? > %C; } | cat > %O" << false << none
+                                             << none << 0;
+        QTest::newRow("/dev/stdout, in a group of commands")
+            << "{ echo a; %T -o /dev/stdout; echo $? > %C; echo b; } > %O" << false << QByteArray("a\n")
+            << QByteArray("b\n") << 0;
+        QTest::newRow("/dev/stdout, in a group of commands, as nobody")
+            << "{ echo a; %T -o /dev/stdout; echo $? > %C; echo b; } > %O" << true << QByteArray("a\n")
+            << QByteArray("b\n") << 0;
+        QTest::newRow("/dev/fd/3") << "{ echo a >&3; %T -o /dev/fd/3; echo $? > %C; } 3> %O" << false
+                                   << QByteArray("a\n") << none << 0;
+        QTest::newRow("/proc/self/fd/1, appended to, as nobody") << "{ %T -o /proc/self/fd/1; echo $? > %C; } >> %O"
+                                                                 << true << QByteArray("old\n") << none << 0;
+        QTest::newRow("/dev/stdin, read only") << "%T -o /dev/stdin < %O; echo $? > %C" << false
+                                               << QByteArray("old\n") << none << 2;
+    }
+    void ownDescriptors()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, asNobody);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(int, code);
+        static int row = 0;
+        const QString dir = FTop.filePath(QStringLiteral("fd%1").arg(++row));
+        QVERIFY(QDir().mkpath(dir));
+        const QString out = dir + "/out.h";
+        const QString codeFile = dir + "/code";
+        QVERIFY(WriteBytes(out, "old\n"));
+        const QString tool = (asNobody ? QStringLiteral("setpriv --reuid=nobody --regid=nogroup --clear-groups ")
+                                       : QString())
+                             + QString::fromUtf8(FTool) + " gen " + FInput;
+        const QByteArray sh = script.replace("%T", tool).replace("%O", out).replace("%C", codeFile).toUtf8();
+        const TRawRun r = RunRaw({"/bin/sh", "-c", sh});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(FileBytes(codeFile).trimmed().toInt(), code);
+        if (code == 0) {
+            QCOMPARE(r.Message, QString());
+            QCOMPARE(FileBytes(out), before + FExpected + after);
+        } else {
+            QCOMPARE(r.Message, Format(Str::FileErrorWithReason,
+                                       {Format(Str::FileCreateError, {"/dev/stdin"}), qt_error_string(EBADF)}));
+            QCOMPARE(FileBytes(out), before);
+        }
+        QCOMPARE(Entries(dir), QStringList({"code", "out.h"}));
+    }
+
+    // A FIFO whose reader takes a byte and leaves while qirtool still has
+    // much to write: qirtool ends as Unix tools end on a closed pipe
+    // (SIGPIPE), or, where that signal is ignored, says the write failed;
+    // it never reports success.
+    void fifoReaderLeaves_data()
+    {
+        QTest::addColumn<bool>("ignored");
+        QTest::newRow("SIGPIPE at its default") << false;
+        QTest::newRow("SIGPIPE ignored") << true;
+    }
+    void fifoReaderLeaves()
+    {
+        QFETCH(bool, ignored);
+        const QString dir = FTop.filePath(ignored ? "leaves-ignored" : "leaves");
+        QVERIFY(QDir().mkpath(dir));
+        TProgList set;
+        FillSet(set, 99, 99);
+        const QString input = dir + "/big.qir";
+        set.SaveToFile(input);
+        const QByteArray fifo = Bytes(dir + "/out.h");
+        QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
+        // There before qirtool, with room for one page: far less than the
+        // header. (Not inherited: qirtool must not be a reader itself.)
+        const int fd = open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(fcntl(fd, F_SETPIPE_SZ, 4096), 4096);
+        std::thread reader([fd] {
+            pollfd p{fd, POLLIN, 0};
+            char byte;
+            if (poll(&p, 1, 20000) == 1)
+                (void)read(fd, &byte, 1);
+            close(fd);
+        });
+        const TRawRun r = RunRaw({FTool, "gen", Bytes(input), "-o", fifo}, 0, 0, {}, 0, ignored);
+        reader.join();
+        QCOMPARE(r.Code, ignored ? 2 : 128 + SIGPIPE);
+        QCOMPARE(r.Message, ignored ? Format(Str::FileErrorWithReason, {Format(Str::FileWriteError, {ShownFileName(fifo)}),
+                                                                       qt_error_string(EPIPE)})
+                                    : QString());
     }
 
     // qirtool draw's helper ends with qirtool: killed while the helper
