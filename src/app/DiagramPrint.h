@@ -8,8 +8,9 @@
 // prints (DiagramPrintWasm.cpp).
 
 class QWidget;
+class TDialogs;
 class TEmfPicture;
 class TProgList;
 
 // Picture is the recording of ProgList that the preview shows.
-void PrintDiagram(const TEmfPicture &Picture, const TProgList &ProgList, QWidget *Owner);
+void PrintDiagram(const TEmfPicture &Picture, const TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner);

@@ -3,6 +3,7 @@
 #include "DiagramPrint.h"
 
 #include "Application.h"
+#include "Dialogs.h"
 #include "DiagramPages.h"
 #include "Progs.h"
 #include "Strings.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-void PrintPages(QPrinter &Printer, const TEmfPicture &Picture, const TProgList &ProgList)
+void PrintPages(QPrinter &Printer, const TEmfPicture &Picture, const TProgList &ProgList, TDialogs &Dialogs,
+                QWidget *Owner)
 {
     const TDiagramShape shape = DiagramShapeOf(ProgList);
     const QString title = DiagramPagesTitle(ProgList.FileName());
@@ -27,15 +29,19 @@ void PrintPages(QPrinter &Printer, const TEmfPicture &Picture, const TProgList &
     const QPageRanges ranges = preview ? QPageRanges() : Printer.pageRanges();
     const bool toPdfFile = !preview && Printer.outputFormat() == QPrinter::PdfFormat
                            && !Printer.outputFileName().isEmpty();
-    if (toPdfFile)
-        SaveDiagramPages(Picture, shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
-    else
+    if (!toPdfFile) {
         PaintDiagramPages(Printer, Picture, shape, title, ranges);
+        return;
+    }
+    const TSaveResult saved =
+        SaveDiagramPages(Picture, shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
+    if (!saved.Warning.isEmpty())
+        Dialogs.Warning(Owner, saved.Warning);
 }
 
 } // namespace
 
-void PrintDiagram(const TEmfPicture &Picture, const TProgList &ProgList, QWidget *Owner)
+void PrintDiagram(const TEmfPicture &Picture, const TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(DefaultDiagramPageLayout());
@@ -48,7 +54,7 @@ void PrintDiagram(const TEmfPicture &Picture, const TProgList &ProgList, QWidget
     // Room for a whole page beside the page list.
     dialog.resize(820, 680);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *Printer) {
-        RunCommand([&] { PrintPages(*Printer, Picture, ProgList); });
+        RunCommand([&] { PrintPages(*Printer, Picture, ProgList, Dialogs, Owner); });
     });
     dialog.exec();
 }

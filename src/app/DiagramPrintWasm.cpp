@@ -3,6 +3,7 @@
 #include "DiagramPrint.h"
 
 #include "DiagramPages.h"
+#include "Dialogs.h"
 #include "Progs.h"
 #include "Strings.h"
 #include "UserFiles.h"
@@ -10,10 +11,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-void PrintDiagram(const TEmfPicture &Picture, const TProgList &ProgList, QWidget *)
+void PrintDiagram(const TEmfPicture &Picture, const TProgList &ProgList, TDialogs &Dialogs, QWidget *Owner)
 {
     const QString &document = ProgList.FileName();
     const QString base = document.isEmpty() ? Str::Untitled : QFileInfo(document).completeBaseName();
-    SaveDiagramPages(Picture, DiagramShapeOf(ProgList), DiagramPagesTitle(document),
+    const TSaveResult saved = SaveDiagramPages(Picture, DiagramShapeOf(ProgList), DiagramPagesTitle(document),
                      QDir(UserFilesFolder()).filePath(base + QStringLiteral(".pdf")));
+    if (!saved.Warning.isEmpty())
+        Dialogs.Warning(Owner, saved.Warning);
 }

@@ -82,8 +82,6 @@ signals:
     void CommitEdits();
 
 private:
-    // A header is imported, a firmware recovered, anything else loaded.
-    void OpenByKind(const QString &AFileName);
     bool RefuseNotRegular(const QString &AFileName);
     // Loads, imports or recovers by what the file holds (FileKind).
     void OpenByKind(const QString &AFileName);
