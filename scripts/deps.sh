@@ -10,6 +10,7 @@
 #                            qirtool the page is compared with), plus emscripten, Node.js
 #                            and its npm, Chromium and Qt's host tools for the browser
 #                            build and its tests, and source entries for apt-get source
+# Several lists may be named at once.
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
@@ -37,12 +38,19 @@ windows_pkgs+=(libicu-dev)
 # page's tests, Qt's host tools (moc, rcc, uic), zstd for Qt's archive.
 web_pkgs=(emscripten nodejs chromium qt6-base-dev-tools ninja-build cmake zstd dpkg-dev)
 
+# Several lists at once ("scripts/deps.sh test windows web") are installed
+# by one apt-get update and one apt-get install.
+[ $# -gt 0 ] || set -- run
 pkgs=("${run_pkgs[@]}")
-case "${1:-run}" in
-  test) pkgs+=("${test_pkgs[@]}") ;;
-  windows) pkgs+=("${windows_pkgs[@]}") ;;
-  web) pkgs+=("${web_pkgs[@]}") ;;
-esac
+for list in "$@"; do
+  case "$list" in
+    run) ;;
+    test) pkgs+=("${test_pkgs[@]}") ;;
+    windows) pkgs+=("${windows_pkgs[@]}") ;;
+    web) pkgs+=("${web_pkgs[@]}") ;;
+    *) echo "usage: scripts/deps.sh [run|test|windows|web]..." >&2; exit 2 ;;
+  esac
+done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -93,7 +101,7 @@ add_source_entries() {
   fi
   [ $sources_added = yes ] || { echo "no apt entry to make source entries from" >&2; return 1; }
 }
-case "${1:-run}" in windows | web) add_source_entries ;; esac
+case " $* " in *" windows "* | *" web "*) add_source_entries ;; esac
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -101,7 +109,7 @@ for p in "${pkgs[@]}"; do
 done
 # Debian's nodejs has npm in a package of its own; a nodejs that brings its
 # own npm must not get Debian's (they conflict).
-if [ "${1:-run}" = web ] && ! command -v npm >/dev/null; then
+if [[ " $* " == *" web "* ]] && ! command -v npm >/dev/null; then
   missing+=(npm)
 fi
 [ ${#missing[@]} -eq 0 ] && [ $sources_added = no ] && exit 0

@@ -13,7 +13,8 @@
 # (QIR_WEB_QT_ARCHIVE) unpacked to the cache (QIR_WEB_CACHE, default
 # ~/.cache/qirprog/wasm). The Linux qirtool the page is compared with is
 # QIR_LINUX_BUILD's (default build/test when it holds qirtool, else built in
-# build/web/linux). QIR_WEB_SKIP_TESTS=1 stops after the page.
+# build/web/linux). QIR_WEB_SKIP_TESTS=1 stops after the page;
+# QIR_WEB_BUILD_ONLY=1 builds the page and its tests' programs and runs none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -122,8 +123,8 @@ fi
 if [ $serve = yes ]; then
   exec node scripts/web/serve.js "$out" "$port"
 fi
-if [ "${QIR_WEB_SKIP_TESTS:-}" = 1 ]; then
-  phase "done (tests skipped)"
+if [ "${QIR_WEB_SKIP_TESTS:-}" = 1 ] || [ "${QIR_WEB_BUILD_ONLY:-}" = 1 ]; then
+  phase "done (tests not run)"
   exit 0
 fi
 

@@ -71,7 +71,10 @@ EM_JS(void, qir_choose_file, (const char *accept, const char *folder), {
         let name = file.name.split("/").join("_");
         if (name === "" || name === "." || name === "..")
             name = "_" + name;
-        const path = UTF8ToString(folder) + "/" + name;
+        let base = UTF8ToString(folder);
+        while (base.endsWith("/"))
+            base = base.slice(0, -1);
+        const path = base + "/" + name;
         file.arrayBuffer().then((data) => {
             FS.writeFile(path, new Uint8Array(data));
             answer(path);

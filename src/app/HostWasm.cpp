@@ -145,8 +145,22 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         ++Delivered;
-        if (Event->type() == QEvent::Show)
-            Echo(Watched);
+        // The editor's title names the document it holds: a script sees
+        // a file opened by it.
+        if (Event->type() == QEvent::WindowTitleChange && qobject_cast<TfrmMain *>(Watched))
+            qir_log_dialog(static_cast<QWidget *>(Watched)->windowTitle().toUtf8().constData());
+        // A dialog is echoed once it is active, when the keys the user
+        // presses reach it; once again each time it is shown anew.
+        if (Event->type() == QEvent::WindowActivate || Event->type() == QEvent::Hide) {
+            if (auto *dialog = qobject_cast<QDialog *>(Watched)) {
+                if (Event->type() == QEvent::Hide)
+                    dialog->setProperty(EchoedProperty, QVariant());
+                else if (!dialog->property(EchoedProperty).toBool()) {
+                    dialog->setProperty(EchoedProperty, true);
+                    Echo(dialog);
+                }
+            }
+        }
         if (!IsBrowserInput(Watched, Event))
             return false;
         // Not set aside: what is being handed on goes its way, and so does
@@ -182,6 +196,7 @@ private:
             qir_log_dialog(dialog->windowTitle().toUtf8().constData());
     }
 
+    static constexpr const char *EchoedProperty = "qirEchoed";
     std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FKept;
     int FHandingOn = 0;
 };

@@ -40,6 +40,7 @@ void HandOverSavedFile(const QString &FileName, const QByteArray &Data)
 
 QString UserPath(const QString &Path)
 {
-    const QString folder = UserFilesFolder() + u'/';
-    return Path.startsWith(folder) ? Path.mid(folder.size()) : Path;
+    // The folder may be the root ("/" when the page has no home).
+    const QFileInfo file(QDir::cleanPath(Path));
+    return file.absolutePath() == QDir::cleanPath(UserFilesFolder()) ? file.fileName() : Path;
 }

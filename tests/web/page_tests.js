@@ -63,10 +63,16 @@ async function dialog(page, title, since) {
     return until(() => page.messagesSince(since).find((m) => m.startsWith(title)), 15000, `the dialog "${title}"`);
 }
 
+// Opens a file by Ctrl+O and the browser's file chooser (no file: the
+// chooser closed), and waits until the editor holds the file or says why
+// not: its title names the file, or a message shows.
 async function openFile(page, name) {
     const mark = page.console.length;
     await page.key('o', ['Control']);
     await page.chooseFile(name && file(name));
+    if (name)
+        await until(() => page.messagesSince(mark).some((m) => m === `QIR!Prog - ${name}` || m.startsWith('QIR!Prog: ')),
+                    15000, `the open of ${name}`);
     return mark;
 }
 
