@@ -30,7 +30,17 @@ EM_JS(void, qir_offer_download, (const char *name, const char *data, int size), 
 
 } // namespace
 
-QString UserFilesFolder() { return QDir::homePath(); }
+// A folder of the page's own, the same all along (the home folder a page
+// has depends on what its environment holds when asked).
+QString UserFilesFolder()
+{
+    static const QString folder = [] {
+        const QString path = QStringLiteral("/files");
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder;
+}
 
 void HandOverSavedFile(const QString &FileName, const QByteArray &Data)
 {

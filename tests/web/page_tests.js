@@ -59,8 +59,13 @@ async function shot(page, name) {
     return decodePng(fs.readFileSync(png));
 }
 
+// Waits for a dialog (or message) titled Title shown since the mark, then
+// as long as a user takes to read it before pressing a key.
 async function dialog(page, title, since) {
-    return until(() => page.messagesSince(since).find((m) => m.startsWith(title)), 15000, `the dialog "${title}"`);
+    const shown = await until(() => page.messagesSince(since).find((m) => m.startsWith(title)), 15000,
+                              `the dialog "${title}"`);
+    await sleep(300);
+    return shown;
 }
 
 // Opens a file by Ctrl+O and the browser's file chooser (no file: the
@@ -73,6 +78,7 @@ async function openFile(page, name) {
     if (name)
         await until(() => page.messagesSince(mark).some((m) => m === `QIR!Prog - ${name}` || m.startsWith('QIR!Prog: ')),
                     15000, `the open of ${name}`);
+    await sleep(300);
     return mark;
 }
 
