@@ -76,7 +76,14 @@ EM_JS(void, qir_choose_file, (const char *accept, const char *folder), {
             base = base.slice(0, -1);
         const path = base + "/" + name;
         file.arrayBuffer().then((data) => {
-            FS.writeFile(path, new Uint8Array(data));
+            try {
+                FS.mkdirTree(base);
+                FS.writeFile(path, new Uint8Array(data));
+            } catch (e) {
+                // Not copied: the editor says it cannot open the file.
+                if (FS.analyzePath(path).exists)
+                    FS.unlink(path);
+            }
             answer(path);
         }, () => {
             if (FS.analyzePath(path).exists)

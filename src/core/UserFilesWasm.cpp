@@ -28,6 +28,10 @@ EM_JS(void, qir_offer_download, (const char *name, const char *data, int size), 
     setTimeout(() => URL.revokeObjectURL(url), 60000);
 });
 
+// The page's file system is emscripten's, made here as the chooser's
+// copies are.
+EM_JS(void, qir_make_folder, (const char *path), { FS.mkdirTree(UTF8ToString(path)); });
+
 } // namespace
 
 // A folder of the page's own, the same all along (the home folder a page
@@ -36,7 +40,7 @@ QString UserFilesFolder()
 {
     static const QString folder = [] {
         const QString path = QStringLiteral("/files");
-        QDir().mkpath(path);
+        qir_make_folder(path.toUtf8().constData());
         return path;
     }();
     return folder;
