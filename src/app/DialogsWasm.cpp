@@ -49,6 +49,10 @@ namespace {
 // folder is made harmless. A file that cannot be read is not copied: the
 // editor then reports it as one it cannot open.
 EM_JS(void, qir_choose_file, (const char *accept, const char *folder), {
+    // Read now: the strings are the caller's, gone once this returns.
+    let base = UTF8ToString(folder);
+    while (base.endsWith("/"))
+        base = base.slice(0, -1);
     const input = document.createElement("input");
     input.type = "file";
     input.accept = UTF8ToString(accept);
@@ -71,9 +75,6 @@ EM_JS(void, qir_choose_file, (const char *accept, const char *folder), {
         let name = file.name.split("/").join("_");
         if (name === "" || name === "." || name === "..")
             name = "_" + name;
-        let base = UTF8ToString(folder);
-        while (base.endsWith("/"))
-            base = base.slice(0, -1);
         const path = base + "/" + name;
         file.arrayBuffer().then((data) => {
             try {
