@@ -63,6 +63,10 @@ EM_JS(void, qir_choose_file, (const char *accept, const char *folder), {
             return;
         answered = true;
         input.remove();
+        // The keys go to the editor's canvas again, not to the page.
+        const canvas = (Module.qtContainerElements || [])[0];
+        if (canvas)
+            canvas.focus();
         Module.qirChosenFile = path;
         _qir_file_chosen(path === null ? 0 : 1);
     };
