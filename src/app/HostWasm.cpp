@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QtCore/private/qeventdispatcher_wasm_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -127,6 +128,24 @@ bool IsBrowserInput(const QObject *Receiver, const QEvent *Event)
     }
 }
 
+// A dialog gone, the page activates no other window, and the keys the user
+// presses would reach none until a click: the window a desktop would
+// activate then (the modal dialog left, else the editor) is activated.
+void ActivateNextWindow()
+{
+    if (QGuiApplication::focusWindow())
+        return;
+    QWidget *next = QApplication::activeModalWidget();
+    if (!next) {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && qobject_cast<TfrmMain *>(widget))
+                next = widget;
+        }
+    }
+    if (next)
+        next->activateWindow();
+}
+
 // Sees every event of the page. It counts them for the dispatcher, and
 // keeps the browser's input while a loop is set aside: a command started
 // on top of the waiting loop could not wait for a dialog in turn (the
@@ -153,8 +172,10 @@ protected:
         // presses reach it; once again each time it is shown anew.
         if (Event->type() == QEvent::WindowActivate || Event->type() == QEvent::Hide) {
             if (auto *dialog = qobject_cast<QDialog *>(Watched)) {
-                if (Event->type() == QEvent::Hide)
+                if (Event->type() == QEvent::Hide) {
                     dialog->setProperty(EchoedProperty, QVariant());
+                    QTimer::singleShot(0, qApp, &ActivateNextWindow);
+                }
                 else if (!dialog->property(EchoedProperty).toBool()) {
                     dialog->setProperty(EchoedProperty, true);
                     Echo(dialog);

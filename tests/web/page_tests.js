@@ -170,7 +170,11 @@ test('the preview saves the picture qirtool draws and prints a PDF, from its own
     const picture = await page.download();
     assert.strictEqual(picture.name, 'set.emf');
     execFileSync(qirtool, ['draw', file('set.qir'), '-o', file('set.emf')]);
-    assert.ok(picture.bytes.equals(fs.readFileSync(file('set.emf'))), 'the same EMF bytes');
+    if (!picture.bytes.equals(fs.readFileSync(file('set.emf')))) {
+        fs.writeFileSync(path.join(shots, 'page.emf'), picture.bytes);
+        fs.copyFileSync(file('set.emf'), path.join(shots, 'linux.emf'));
+        assert.fail(`the EMF bytes differ from qirtool draw's (both kept in ${shots})`);
+    }
     await page.key('p', ['Control']);
     const pdf = await page.download();
     assert.strictEqual(pdf.name, 'set.pdf');
