@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPointer>
@@ -248,6 +249,11 @@ void PrepareHost(QApplication &App)
     const QDir faces(QStringLiteral(":/webfonts"));
     for (const QString &face : faces.entryList(QDir::Files))
         QFontDatabase::addApplicationFont(faces.filePath(face));
+    // The faces named in the diagram and the panes stand for their twins,
+    // as a desktop's font configuration has them: the picture's text is
+    // measured as the desktop measures it.
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     App.installEventFilter(new TPageEvents(&App));
 }
 
@@ -258,6 +264,9 @@ void ShowOnHost(TfrmMain &Form)
     qir_set_unsaved(Form.Modified());
     Form.installEventFilter(new TFirstPaintMark(&Form));
     Form.showFullScreen();
+    // Active from the start, as a desktop makes a program's first window:
+    // the keys pressed before any click reach it.
+    Form.activateWindow();
 }
 
 bool HostHas(THostCommand Command)
