@@ -51,6 +51,8 @@ const foreignMessage = desktopMessage(['import', file('foreign.h'), '-o', file('
 
 // The toolbar's buttons on the page's fixed layout (the Exit button is not there).
 const Toolbar = {Preview: [126, 15], Generate: [192, 15], SaveHeader: [218, 15], About: [252, 15], Exit: [286, 15]};
+// The generation settings' OK button (Enter would go to its text fields).
+const GenerateOk = [778, 427];
 const isCurrentCell = ([r, g, b]) => r > 240 && g > 240 && b < 60; // the steps grid's yellow current cell
 
 async function shot(page, name) {
@@ -139,7 +141,7 @@ test('"Сохранить код" downloads what qirtool gen writes', async (pag
     let mark = page.console.length;
     await page.click(...Toolbar.Generate);
     await dialog(page, 'Параметры генерации', mark);
-    await page.key('Enter');
+    await page.click(...GenerateOk);
     mark = page.console.length;
     await page.click(...Toolbar.SaveHeader);
     await dialog(page, 'Сохранить как', mark);
