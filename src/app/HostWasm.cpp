@@ -227,6 +227,8 @@ private:
     int FHandingOn = 0;
 };
 
+// The editor is there for the user once it is drawn and active (the keys
+// pressed reach it): the page's first paint is marked then.
 class TFirstPaintMark : public QObject {
 public:
     using QObject::QObject;
@@ -234,12 +236,17 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Event->type() == QEvent::Paint) {
+        if (Event->type() == QEvent::Paint)
+            FPainted = true;
+        if (FPainted && static_cast<QWidget *>(Watched)->isActiveWindow()) {
             qir_mark_first_paint();
             Watched->removeEventFilter(this);
         }
         return false;
     }
+
+private:
+    bool FPainted = false;
 };
 
 } // namespace
