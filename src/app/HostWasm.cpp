@@ -169,6 +169,18 @@ protected:
         // a file opened by it.
         if (Event->type() == QEvent::WindowTitleChange && qobject_cast<TfrmMain *>(Watched))
             qir_log_dialog(static_cast<QWidget *>(Watched)->windowTitle().toUtf8().constData());
+        // A window a modal dialog blocks is not activated, as on a desktop:
+        // the page activates the window clicked as the click begins, and
+        // that can come after the dialog the click opened.
+        if (Event->type() == QEvent::WindowActivate && Watched->isWidgetType()) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != Watched && !modal->isAncestorOf(static_cast<QWidget *>(Watched))) {
+                QTimer::singleShot(0, modal, [modal] {
+                    modal->raise();
+                    modal->activateWindow();
+                });
+            }
+        }
         // A dialog is echoed once it is active, when the keys the user
         // presses reach it; once again each time it is shown anew.
         if (Event->type() == QEvent::WindowActivate || Event->type() == QEvent::Hide) {
