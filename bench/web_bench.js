@@ -111,7 +111,7 @@ async function trace(page, body) {
             }
         });
         const {tasks, named} = mainThreadTasks(events);
-        const presses = named('EventDispatch', (e) => e.args.data && e.args.data.type === 'mousedown');
+        const presses = named('EventDispatch', (e) => e.args.data && e.args.data.type === 'pointerdown');
         const frames = named('FireAnimationFrame');
         if (presses.length !== clicks)
             throw new Error(`${presses.length} presses traced of ${clicks}`);
