@@ -6,6 +6,11 @@
 #   scripts/deps.sh windows  what building and starting the editor needs, plus the
 #                            cross compilers, Wine, NSIS and the X tools of the Windows
 #                            build and its tests, and source entries for apt-get source
+#   scripts/deps.sh web      what building and starting the editor needs (the Linux
+#                            qirtool the page is compared with), plus emscripten, Node.js
+#                            and its npm, Chromium and Qt's host tools for the browser
+#                            build and its tests, and source entries for apt-get source
+# Several lists may be named at once.
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
@@ -28,12 +33,24 @@ windows_pkgs+=(libsimavr-dev pkgconf arduino-core-avr)
 # The Linux build the Windows one is compared with configures the tests
 # too (the recover phase builds the owners' firmwares with one of them).
 windows_pkgs+=(libicu-dev)
+# The page: Debian's emscripten and Node.js (whatever nodejs the machine's
+# apt offers; Debian's own comes without npm, added below), Chromium for the
+# page's tests, Qt's host tools (moc, rcc, uic), zstd for Qt's archive.
+web_pkgs=(emscripten nodejs chromium qt6-base-dev-tools ninja-build cmake zstd dpkg-dev)
 
+# Several lists at once ("scripts/deps.sh test windows web") are installed
+# by one apt-get update and one apt-get install.
+[ $# -gt 0 ] || set -- run
 pkgs=("${run_pkgs[@]}")
-case "${1:-run}" in
-  test) pkgs+=("${test_pkgs[@]}") ;;
-  windows) pkgs+=("${windows_pkgs[@]}") ;;
-esac
+for list in "$@"; do
+  case "$list" in
+    run) ;;
+    test) pkgs+=("${test_pkgs[@]}") ;;
+    windows) pkgs+=("${windows_pkgs[@]}") ;;
+    web) pkgs+=("${web_pkgs[@]}") ;;
+    *) echo "usage: scripts/deps.sh [run|test|windows|web]..." >&2; exit 2 ;;
+  esac
+done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -84,12 +101,17 @@ add_source_entries() {
   fi
   [ $sources_added = yes ] || { echo "no apt entry to make source entries from" >&2; return 1; }
 }
-[ "${1:-run}" = windows ] && add_source_entries
+case " $* " in *" windows "* | *" web "*) add_source_entries ;; esac
 
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Debian's nodejs has npm in a package of its own; a nodejs that brings its
+# own npm must not get Debian's (they conflict).
+if [[ " $* " == *" web "* ]] && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && [ $sources_added = no ] && exit 0
 
 # sudo passes no environment of its own: env sets it for apt-get itself.

@@ -2,9 +2,9 @@
 #pragma once
 // Work done off the window's thread, so that the window keeps painting and
 // answering while it runs (a firmware search on a large file). The work
-// polls a cancel flag; Finished comes on the thread that started it. The
-// body here runs the work on a thread of its own; a system without threads
-// gives the job a body of its own beside this one.
+// polls a cancel flag; Finished comes on the thread that started it. On a
+// desktop the work gets a thread of its own (BackgroundJobDesktop.cpp); a
+// browser page has one thread and runs it there (BackgroundJobWasm.cpp).
 
 #include <QObject>
 

@@ -2,7 +2,6 @@
 #include "Dialogs.h"
 
 #include "BackgroundJob.h"
-#include "QtSettingsSink.h"
 #include "Strings.h"
 
 #include <QAbstractButton>
@@ -10,7 +9,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -153,45 +151,6 @@ std::unique_ptr<QMessageBox> TQtDialogs::CreateMessageBox(QWidget *Owner, const 
                                          Text, QMessageBox::Ok, Owner);
 }
 
-void TFileDialogDeleter::operator()(QFileDialog *Dialog) const
-{
-    const TQtSettingsSink sink;
-    delete Dialog;
-}
-
-TFileDialogPtr TQtDialogs::CreateFileDialog(QWidget *Owner, const TFileDialogRequest &Request)
-{
-    TFileDialogPtr dlg;
-    {
-        // Made as it is destroyed, with Qt's settings going nowhere: opening
-        // them to read the saved state would already make their key.
-        const TQtSettingsSink sink;
-        dlg.reset(new QFileDialog(Owner, QString(), Request.Directory, QtFileFilter(Request.Filter)));
-    }
-    if (Request.Kind == TFileDialogKind::Open) {
-        dlg->setAcceptMode(QFileDialog::AcceptOpen);
-        // A name that cannot be opened is reported by the reader.
-        dlg->setFileMode(QFileDialog::AnyFile);
-    } else {
-        dlg->setAcceptMode(QFileDialog::AcceptSave);
-        dlg->setFileMode(QFileDialog::AnyFile);
-        dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
-    }
-    dlg->setDefaultSuffix(Request.DefaultSuffix);
-    // With several kinds of file on offer, a name typed without extension
-    // gets that of the kind in view.
-    if (dlg->nameFilters().size() > 1) {
-        QObject::connect(dlg.get(), &QFileDialog::filterSelected, dlg.get(), [d = dlg.get()](const QString &Filter) {
-            if (const QString suffix = FilterSuffix(Filter); !suffix.isEmpty())
-                d->setDefaultSuffix(suffix);
-        });
-    }
-    dlg->setSizeGripEnabled(true);
-    if (!Request.FileName.isEmpty())
-        dlg->selectFile(Request.FileName);
-    return dlg;
-}
-
 namespace {
 
 // Runs a box of Yes, No and Cancel and tells which was clicked; closing it
@@ -226,14 +185,6 @@ void TQtDialogs::Warning(QWidget *Owner, const QString &Text)
 void TQtDialogs::Error(QWidget *Owner, const QString &Text)
 {
     CreateMessageBox(Owner, Text, true)->exec();
-}
-
-std::optional<QString> TQtDialogs::FileName(QWidget *Owner, const TFileDialogRequest &Request)
-{
-    auto dlg = CreateFileDialog(Owner, Request);
-    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
-        return std::nullopt;
-    return dlg->selectedFiles().constFirst();
 }
 
 std::unique_ptr<QDialog> TQtDialogs::CreateChooseDialog(QWidget *Owner, const QString &Text, const QStringList &Items)

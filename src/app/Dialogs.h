@@ -2,6 +2,9 @@
 #pragma once
 // The questions the editor asks and the files it asks for go through this
 // one interface, so that tests can answer them without a modal window.
+// The real file choices differ per system: Qt's file dialogs on a desktop
+// (DialogsDesktop.cpp), the browser's file chooser and downloads in a page
+// (DialogsWasm.cpp).
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +50,10 @@ public:
     virtual void Warning(QWidget *Owner, const QString &Text) = 0;
     // The default error box: error icon, OK.
     virtual void Error(QWidget *Owner, const QString &Text) = 0;
-    // The chosen file's full name, or nothing when cancelled.
+    // The chosen file's full name, or nothing when cancelled. In a browser
+    // page a file to open is one the user gave the page (copied into its
+    // memory, UserFiles.h), and a file to save one the page will offer as
+    // a download.
     virtual std::optional<QString> FileName(QWidget *Owner, const TFileDialogRequest &Request) = 0;
     // One of Items in a list under Text, OK and Cancel; the index chosen,
     // or nothing when cancelled.

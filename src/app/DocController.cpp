@@ -86,8 +86,9 @@ void TDocController::FileDoOpen()
         return;
     TFileDialogRequest request = QirFileRequest(TFileDialogKind::Open, FDoc.FileName());
     request.FileName = FDoc.FileName().isEmpty() ? Str::Untitled : FDoc.FileName();
-    // A firmware is found here too, though the command line reads it as well.
-    request.Filter += u'|' + Str::FirmwareFileFilter;
+    // A firmware and a header are found here too, as a drop or the command
+    // line gives them (a browser page has neither).
+    request.Filter += u'|' + Str::FirmwareFileFilter + u'|' + Str::HeaderFileFilter;
     if (const std::optional<QString> name = FDialogs.FileName(FOwner, request))
         OpenByKind(*name);
 }

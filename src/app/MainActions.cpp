@@ -5,6 +5,7 @@
 #include "BoardCommand.h"
 #include "ClipController.h"
 #include "DrawGrid.h"
+#include "Host.h"
 #include "PlaybackController.h"
 #include "ProgDocument.h"
 #include "ProgsController.h"
@@ -168,6 +169,8 @@ void TMainActions::CreateToolbarKeys(Ui::TfrmMain &Ui, TDocController &Doc)
     // Not every desktop names a key for Save As and Exit; these are the usual.
     Ui.btnFileSaveAs->setShortcuts(KeysWith(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Ui.btnExit->setShortcuts(KeysWith(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+    // A browser page is closed by the browser: no button that cannot work.
+    Ui.btnExit->setVisible(HostHas(THostCommand::Exit));
     // Reading a board, beside Open, where the build has serial ports.
     AddBoardCommand(FForm, *Ui.tbMain, Ui.btnFileOpen, Doc);
 }
@@ -211,8 +214,9 @@ void TMainActions::CreateMenus(Ui::TfrmMain &Ui)
     }
     for (auto [grid, menu] : {std::pair{Ui.dgProgs, pmProgs}, std::pair{Ui.dgSteps, pmSteps}}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        // Named copies: a lambda may not capture structured bindings before clang 16 (emscripten's).
         connect(grid, &QWidget::customContextMenuRequested, menu,
-                [grid, menu](const QPoint &Pos) { menu->popup(grid->viewport()->mapToGlobal(Pos)); });
+                [g = grid, m = menu](const QPoint &Pos) { m->popup(g->viewport()->mapToGlobal(Pos)); });
     }
 }
 

@@ -2,7 +2,7 @@
 #include "UfrmPreview.h"
 
 #include "Application.h"
-#include "DiagramPages.h"
+#include "DiagramPrint.h"
 #include "DialogFrame.h"
 #include "Dialogs.h"
 #include "PictureExport.h"
@@ -15,10 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -122,42 +119,7 @@ void TfrmPreview::pmPrintClick()
 {
     if (!FProgList)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(DefaultDiagramPageLayout());
-    printer.setDocName(DiagramPagesTitle(FProgList->FileName()));
-    printer.setCreator(Str::AppTitle);
-    if (const QString file = SuggestedPrintFile(FProgList->FileName()); !file.isEmpty())
-        printer.setOutputFileName(file);
-    QPrintPreviewDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("PrintPreview"));
-    // Room for a whole page beside the page list.
-    dialog.resize(820, 680);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *Printer) { RunCommand([&] { PrintPages(*Printer); }); });
-    dialog.exec();
-}
-
-void TfrmPreview::PrintPages(QPrinter &Printer)
-{
-    const TDiagramShape shape = DiagramShapeOf(*FProgList);
-    const QString title = DiagramPagesTitle(FProgList->FileName());
-    // Printing to a PDF file goes through the one save helper, like every
-    // file the program writes, so a failure leaves no half-written file;
-    // the preview's own pages and a real printer are painted directly.
-    // The preview's pages (its engine records pictures) are always all of them.
-    const QPaintEngine *engine = Printer.paintEngine();
-    const bool preview = engine && engine->type() == QPaintEngine::Picture;
-    const QPageRanges ranges = preview ? QPageRanges() : Printer.pageRanges();
-    const bool toPdfFile = !preview && Printer.outputFormat() == QPrinter::PdfFormat
-                           && !Printer.outputFileName().isEmpty();
-    if (!toPdfFile) {
-        PaintDiagramPages(Printer, FPicture, shape, title, ranges);
-        return;
-    }
-    const TSaveResult saved =
-        SaveDiagramPages(FPicture, shape, title, Printer.outputFileName(), Printer.pageLayout(), ranges);
-    if (!saved.Warning.isEmpty())
-        FDialogs.Warning(this, saved.Warning);
+    PrintDiagram(FPicture, *FProgList, FDialogs, this);
 }
 
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)

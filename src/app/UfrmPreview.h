@@ -10,7 +10,6 @@
 #include <memory>
 
 class QMenu;
-class QPrinter;
 class TDialogs;
 class TProgList;
 namespace Ui {
@@ -32,8 +31,8 @@ public:
     const TEmfPicture &Picture() const { return FPicture; }
 
     void pmSaveAsClick();
-    // Qt's print preview of the diagram on pages (DiagramPages.h), with
-    // the page set-up and the printer's dialog.
+    // The diagram on pages (DiagramPages.h), printed as the system prints
+    // (DiagramPrint.h).
     void pmPrintClick();
 
 protected:
@@ -42,7 +41,6 @@ protected:
 private:
     void PaintBox1Paint();
     void PaintBox1ContextPopup(const QPoint &Pos);
-    void PrintPages(QPrinter &Printer);
 
     std::unique_ptr<Ui::TfrmPreview> ui;
     TDialogs &FDialogs;

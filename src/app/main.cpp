@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Application.h"
 #include "EditorRunningMark.h"
+#include "Host.h"
 #include "UfrmMain.h"
 
 #include "FileNames.h"
@@ -8,13 +9,15 @@
 
 int main(int argc, char *argv[])
 {
+    PrepareHostEventLoop();
     TApplication app(argc, argv);
+    PrepareHost(app);
     const EditorRunningMark runningMark;
     // The title comes first: creating the window already shows it in the caption.
     QApplication::setApplicationName(Str::AppTitle);
     QApplication::setApplicationDisplayName(QString());
     TfrmMain frmMain;
-    frmMain.show();
+    ShowOnHost(frmMain);
     // A file given on the command line (by the file manager, say) opens
     // once the window stands, so that any message has it as its owner.
     // By the bytes given: a name in any encoding is the file's own name

@@ -10,6 +10,7 @@
 #include "SaveFileSystem.h"
 #include "ShownPath.h"
 #include "Strings.h"
+#include "UserFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -312,6 +313,31 @@ TTarget GatherFacts(const QString &FileName, const TSaveErrorTexts &Texts, TTemp
     return target;
 }
 
+namespace {
+
+TSaveResult SaveByDecision(const QString &FileName, const QByteArray &Data, const TSaveErrorTexts &Texts,
+                           TSaveWait Wait)
+{
+    TTempFile temp;
+    const TTarget target = GatherFacts(FileName, Texts, temp);
+    const TSaveDecision decision = DecideSave(target.Facts);
+    switch (decision.Action) {
+    case TSaveAction::Refuse:
+        throw Refusal(decision.Reason, FileName, Texts, target);
+    case TSaveAction::WriteThrough:
+        WriteThrough(FileName, target, Data, Texts, Wait);
+        return {};
+    case TSaveAction::RewriteInPlace:
+        RewriteInPlace(FileName, target.Path, Data, Texts);
+        return {};
+    case TSaveAction::Replace:
+        break;
+    }
+    return Replace(FileName, target, temp, Data, Texts);
+}
+
+} // namespace
+
 const TSaveErrorTexts &QirSaveErrorTexts()
 {
     static const TSaveErrorTexts texts{Str::FileCreateError, Str::FileWriteError};
@@ -331,20 +357,9 @@ TSaveResult SaveBytesToFile(const QString &FileName, const QByteArray &Data, con
 {
     if (FileName.isEmpty())
         throw SaveFailure(Texts.CreateError, FileName, TSysError::NoSuchFile());
-    TTempFile temp;
-    const TTarget target = GatherFacts(FileName, Texts, temp);
-    const TSaveDecision decision = DecideSave(target.Facts);
-    switch (decision.Action) {
-    case TSaveAction::Refuse:
-        throw Refusal(decision.Reason, FileName, Texts, target);
-    case TSaveAction::WriteThrough:
-        WriteThrough(FileName, target, Data, Texts, Wait);
-        return {};
-    case TSaveAction::RewriteInPlace:
-        RewriteInPlace(FileName, target.Path, Data, Texts);
-        return {};
-    case TSaveAction::Replace:
-        break;
-    }
-    return Replace(FileName, target, temp, Data, Texts);
+    const TSaveResult saved = SaveByDecision(FileName, Data, Texts, Wait);
+    // Saved, also where the folder's sync is not confirmed: the user gets
+    // the file (a browser page offers it as a download).
+    HandOverSavedFile(FileName, Data);
+    return saved;
 }

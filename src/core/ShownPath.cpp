@@ -2,6 +2,7 @@
 #include "ShownPath.h"
 
 #include "Strings.h"
+#include "UserFiles.h"
 
 #include <QDir>
 
@@ -18,8 +19,8 @@ QChar &Separator()
 QString ShownPath(const QString &Path)
 {
     if (Separator() == QDir::separator())
-        return QDir::toNativeSeparators(Path);
-    return QString(Path).replace(u'/', Separator());
+        return QDir::toNativeSeparators(UserPath(Path));
+    return UserPath(Path).replace(u'/', Separator());
 }
 
 QString ShownDocumentName(const QString &FileName)

@@ -532,4 +532,8 @@ const QString ReadBoardReading = QStringLiteral("Чтение флеш-памя�
 const QString ReadBoardStopping = QStringLiteral("Остановка...");
 const QString ReadBoardNeedPort = QStringLiteral("Укажите порт, к которому подключена плата");
 
+// The editor in a browser page.
+const QString WebSaveWhere =
+    QStringLiteral("Файл будет загружен браузером: в папку загрузок или туда, куда укажете в его окне.");
+
 } // namespace Str

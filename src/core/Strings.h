@@ -477,5 +477,8 @@ extern const QString ReadBoardConnecting;
 extern const QString ReadBoardReading;
 extern const QString ReadBoardStopping;
 extern const QString ReadBoardNeedPort;
+// The editor in a browser page.
+// Under the name of a file to save: where a download goes is the browser's.
+extern const QString WebSaveWhere;
 
 } // namespace Str

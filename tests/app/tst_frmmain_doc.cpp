@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"open"});
         TFileDialogRequest r = ed.Dialogs.Calls[0].Request;
         QCOMPARE(r.Kind, TFileDialogKind::Open);
-        QCOMPARE(r.Filter, Str::QirFileFilter + u'|' + Str::FirmwareFileFilter);
+        QCOMPARE(r.Filter, Str::QirFileFilter + u'|' + Str::FirmwareFileFilter + u'|' + Str::HeaderFileFilter);
         QCOMPARE(r.DefaultSuffix, QStringLiteral("qir"));
         QCOMPARE(r.Directory, QCoreApplication::applicationDirPath());
         QCOMPARE(r.FileName, Str::Untitled);

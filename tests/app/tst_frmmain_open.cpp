@@ -207,6 +207,32 @@ private slots:
         QCOMPARE(f.readAll().mid(256), g.readAll().mid(256));
     }
 
+    // A header picked in the open dialog is imported as a dropped one is
+    // (a browser page has only the dialog); a set file is still loaded.
+    void openDialogImportsHeader()
+    {
+        QTemporaryDir dir;
+        TProgList list;
+        MakeSet(list);
+        const QString header = WriteFile(dir.filePath("qir_prog.h"), list.GenSrcFileBytes());
+        const QString set = WriteSet(dir.filePath("set.h"), TwoProgs); // a set file, whatever its name
+        TEditor ed;
+        ed.Dialogs.Files = {header};
+        ed.Click("btnFileOpen");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList{"open"});
+        QCOMPARE(ed.Names(), QStringList({"Левая", "Правая"}));
+        QCOMPARE(ed.Form->FileName(), QString());
+        QVERIFY(ed.Form->Modified());
+
+        ed.Dialogs.Calls.clear();
+        ed.Dialogs.Answers = {TAnswer::No};
+        ed.Dialogs.Files = {set};
+        ed.Click("btnFileOpen");
+        QCOMPARE(ed.Dialogs.Kinds(), QStringList({"question", "open"}));
+        QCOMPARE(ed.Form->FileName(), set);
+        QVERIFY(!ed.Form->Modified());
+    }
+
     // The window carries the application's icon, from 16 to 64 pixels.
     void applicationIcon()
     {

@@ -202,7 +202,7 @@ private slots:
                  StepsOf(wanted.Steps.mid(uchar(wanted.Lengths[0]), uchar(wanted.Lengths[1]))));
     }
 
-    // The open dialog offers firmwares after the program-set files.
+    // The open dialog offers firmwares after the program-set files, then headers.
     void openDialogOffersFirmware()
     {
         QTemporaryDir dir;
@@ -212,9 +212,9 @@ private slots:
         ed.Click("btnFileOpen");
         QCOMPARE(ed.Dialogs.Kinds(), QStringList{"open"});
         const QString filter = ed.Dialogs.Calls[0].Request.Filter;
-        QCOMPARE(filter, Str::QirFileFilter + u'|' + Str::FirmwareFileFilter);
-        QCOMPARE(QtFileFilter(filter),
-                 QStringLiteral("Программы аппарата QIR (*.qir);;Прошивки аппарата QIR (*.elf *.hex *.bin)"));
+        QCOMPARE(filter, Str::QirFileFilter + u'|' + Str::FirmwareFileFilter + u'|' + Str::HeaderFileFilter);
+        QCOMPARE(QtFileFilter(filter), QStringLiteral("Программы аппарата QIR (*.qir);;Прошивки аппарата QIR (*.elf "
+                                                      "*.hex *.bin);;Зоголовочные файлы C++ (*.h)"));
         QCOMPARE(ed.Names().size(), 24);
         QVERIFY(ed.Form->Modified());
     }
