@@ -24,12 +24,13 @@ test_pkgs=(gcc-avr binutils-avr avr-libc simavr xvfb xauth x11-apps x11-utils im
 # setfacl and getfacl: the save tests give files and folders ACLs.
 test_pkgs+=(acl)
 # Boards simulated with Debian's bootloaders, and the reader they are timed against.
-test_pkgs+=(libsimavr-dev pkgconf arduino-core-avr avrdude)
+# simavr's pkg-config file asks for libelf's, which its package does not bring.
+test_pkgs+=(libsimavr-dev libelf-dev pkgconf arduino-core-avr avrdude)
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
               wine wine64 nsis zip zstd xvfb xauth x11-utils xdotool imagemagick qt6-base-dev-tools dpkg-dev patch
               advancecomp gcc-avr binutils-avr avr-libc)
 # The simulated board that the Windows qirtool reads through a COM port.
-windows_pkgs+=(libsimavr-dev pkgconf arduino-core-avr)
+windows_pkgs+=(libsimavr-dev libelf-dev pkgconf arduino-core-avr)
 # The Linux build the Windows one is compared with configures the tests
 # too (the recover phase builds the owners' firmwares with one of them).
 windows_pkgs+=(libicu-dev)
