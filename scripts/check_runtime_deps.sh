@@ -39,8 +39,10 @@ if [ -n "$drive" ]; then
   driver=$!
 fi
 status=0
+# Nothing to read from a terminal: a program that tried, in timeout's own
+# process group, would be stopped (SIGTTIN) under strace.
 (cd "$work/run" && HOME=$work/home XDG_RUNTIME_DIR=$work/run \
-   strace -f -qq -y -o "$trace" -e trace=openat,mmap timeout -s TERM "$seconds" "$@") || status=$?
+   strace -f -qq -y -o "$trace" -e trace=openat,mmap timeout -s TERM "$seconds" "$@" </dev/null) || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || fail "$* ended with status $status"
 if [ -n "$driver" ] && ! wait "$driver"; then
   cat "$work/drive.log"
