@@ -127,7 +127,8 @@ async function trace(page, body) {
         }
         console.log(`Ctrl+click on a 99 x 99 set: main-thread work median ${median(busy).toFixed(1)} ms, worst `
                     + `${Math.max(...busy).toFixed(1)} ms; changed cell on screen after median `
-                    + `${median(latency).toFixed(1)} ms, worst ${Math.max(...latency).toFixed(1)} ms (target 16 ms)`);
+                    + `${median(latency).toFixed(1)} ms, worst ${Math.max(...latency).toFixed(1)} ms (target 16 ms); `
+                    + `each in order: ${latency.map((l) => l.toFixed(1)).join(', ')}`);
     } finally {
         await page.close();
         fs.rmSync(work, {recursive: true, force: true});
