@@ -192,10 +192,6 @@ protected:
                 else if (!dialog->property(EchoedProperty).toBool()) {
                     dialog->setProperty(EchoedProperty, true);
                     Echo(dialog);
-                    // Shown from a click, a dialog can end up under the
-                    // window clicked, which the page raises as the click
-                    // ends: the active dialog is kept on top.
-                    QTimer::singleShot(0, dialog, [dialog] { dialog->raise(); });
                 }
             }
         }
