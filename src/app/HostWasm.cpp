@@ -82,8 +82,12 @@ public:
             return QEventDispatcherWasm::processEvents(Flags);
         const quint64 before = Delivered;
         const bool more = QEventDispatcherWasm::processEvents(Flags & ~QEventLoop::WaitForMoreEvents);
-        if (Delivered == before)
-            qt_asyncify_suspend();
+        // Woken, it handles what woke it, as Qt's own wait does: the
+        // kept input, the posted events, and a loop's quit, whose mark
+        // would otherwise stay and make the next turn of the page's loop
+        // skip the events posted meanwhile (a repaint after an open).
+        if (Delivered == before && qt_asyncify_suspend())
+            return QEventDispatcherWasm::processEvents(Flags & ~QEventLoop::WaitForMoreEvents);
         return more;
     }
 

@@ -54,6 +54,7 @@ const Toolbar = {Preview: [126, 15], Generate: [192, 15], SaveHeader: [218, 15],
 // The generation settings' OK button (Enter would go to its text fields).
 const GenerateOk = [778, 427];
 const isCurrentCell = ([r, g, b]) => r > 240 && g > 240 && b < 60; // the steps grid's yellow current cell
+const isArrowRed = ([r, g, b]) => r > 180 && g < 90 && b < 90; // a forward channel's "=>"
 
 async function shot(page, name) {
     const png = path.join(shots, `${name}.png`);
@@ -118,6 +119,23 @@ test('Open reads a set from the file chooser; Save As downloads the bytes the Li
     const saved = await saveAs(page);
     assert.strictEqual(saved.name, 'set.qir');
     assert.ok(saved.bytes.equals(setBytes), 'the same bytes');
+});
+
+test('a set opened by the keys is drawn at once, before any other input', async (page) => {
+    // Its first step sends channel 1 forward: a red "=>" in the current cell.
+    const forward = Buffer.from(setBytes);
+    forward[FirstStep] = 0x80;
+    fs.writeFileSync(file('forward.qir'), forward);
+    await openFile(page, 'forward.qir');
+    await sleep(1000);
+    const image = await shot(page, 'opened');
+    const cell = findPixels(image, isCurrentCell);
+    assert.ok(cell, 'the current cell is drawn');
+    let red = 0;
+    for (let y = cell.top; y <= cell.bottom; ++y)
+        for (let x = cell.left; x <= cell.right; ++x)
+            red += isArrowRed(image.pixel(x, y)) ? 1 : 0;
+    assert.ok(red > 5, `${red} red pixels in the current cell: the set is not drawn`);
 });
 
 test('a Ctrl+click changes a channel, Ctrl+Z undoes it; Save downloads each state', async (page) => {
@@ -258,7 +276,9 @@ test('the page stores nothing in the browser and offers no Exit', async (page) =
 
 (async () => {
     let passed = 0, failed = 0;
-    for (const {name, body} of tests) {
+    // QIR_PAGE_TEST=TEXT runs only the tests whose names hold TEXT.
+    const only = process.env.QIR_PAGE_TEST || '';
+    for (const {name, body} of tests.filter((t) => t.name.includes(only))) {
         // Each test in a fresh page: what one leaves open cannot reach the next.
         const page = await Page.open(webFolder);
         try {
