@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QtCore/private/qeventdispatcher_wasm_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -199,6 +200,10 @@ protected:
                 }
             }
         }
+        if (Event->type() == QEvent::Expose && Watched->isWindowType() && IsExposedAlready(static_cast<QWindow *>(Watched)))
+            return true;
+        if (Event->type() == QEvent::Hide && Watched->isWindowType())
+            Watched->setProperty(ExposedProperty, QVariant());
         if (!IsBrowserInput(Watched, Event))
             return false;
         // Not set aside: what is being handed on goes its way, and so does
@@ -226,6 +231,25 @@ private:
         }
     }
 
+    // The page raises the window clicked and exposes it whole, twice, at
+    // each click: each time all of the window went to the browser's canvas
+    // again, which took the first click after an open 30 ms. Each window's
+    // picture is kept apart from the others', so a raise loses nothing of
+    // it: a window exposed already, at the same size and pixel ratio, needs
+    // no second exposure (what changes in it is drawn as it changes).
+    static bool IsExposedAlready(QWindow *Window)
+    {
+        if (!Window->isExposed()) {
+            Window->setProperty(ExposedProperty, QVariant());
+            return false;
+        }
+        const QVariant exposed = QVariantList{Window->size(), Window->devicePixelRatio()};
+        if (Window->property(ExposedProperty) == exposed)
+            return true;
+        Window->setProperty(ExposedProperty, exposed);
+        return false;
+    }
+
     static void Echo(QObject *Shown)
     {
         if (const auto *box = qobject_cast<QMessageBox *>(Shown))
@@ -235,6 +259,7 @@ private:
     }
 
     static constexpr const char *EchoedProperty = "qirEchoed";
+    static constexpr const char *ExposedProperty = "qirExposed";
     std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FKept;
     int FHandingOn = 0;
 };
