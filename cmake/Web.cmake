@@ -20,8 +20,9 @@ function(qir_web_program target)
 endfunction()
 
 # qir_web_page(TARGET): the editor as a page. Beside TARGET's .js and .wasm
-# the build puts the page (dist/web/qirprog.html), Qt's loader and the
-# program's icon; scripts/web.sh gathers them into build/web/.
+# (in the folder of the CMakeLists.txt that calls this) the build puts the
+# page (dist/web/qirprog.html), Qt's loader and the program's icon;
+# scripts/web.sh gathers them into build/web/.
 function(qir_web_page target)
   qir_web_program(${target})
   # The page's modal dialogs wait as on the desktop: asyncify lets a
@@ -58,11 +59,10 @@ function(qir_web_page target)
   set_source_files_properties(${qtconf} PROPERTIES QT_RESOURCE_ALIAS etc/qt.conf)
   qt_add_resources(${target} webqt PREFIX /qt FILES ${qtconf} ${catalogue})
 
-  set(out $<TARGET_FILE_DIR:${target}>)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/dist/web/qirprog.html ${out}/qirprog.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${QT6_INSTALL_PREFIX}/plugins/platforms/qtloader.js ${out}/qtloader.js
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/dist/icons/qirprog.svg ${out}/qirprog.svg
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/dist/icons/32x32/qirprog.png ${out}/qirprog.png
-    VERBATIM)
+  # Copied when the build is configured (scripts/web.sh configures it each
+  # time), and again whenever one of them changes, relinked or not.
+  configure_file(${PROJECT_SOURCE_DIR}/dist/web/qirprog.html ${CMAKE_CURRENT_BINARY_DIR}/qirprog.html COPYONLY)
+  configure_file(${QT6_INSTALL_PREFIX}/plugins/platforms/qtloader.js ${CMAKE_CURRENT_BINARY_DIR}/qtloader.js COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/dist/icons/qirprog.svg ${CMAKE_CURRENT_BINARY_DIR}/qirprog.svg COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/dist/icons/32x32/qirprog.png ${CMAKE_CURRENT_BINARY_DIR}/qirprog.png COPYONLY)
 endfunction()

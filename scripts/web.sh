@@ -22,6 +22,7 @@ out=$root/build/web
 cache=${QIR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qirprog/wasm}
 started=$(date +%s)
 phase() { echo "== $* ($(($(date +%s) - started)) s)"; }
+. scripts/debian12.sh
 
 serve=no
 port=8080
@@ -41,12 +42,7 @@ mkdir -p "$out" "$cache"
 phase "packages"
 # Made for Debian 12: its emscripten 3.1.6, the Qt host tools of its Qt 6.4
 # and the libuemf source the page's picture recorder is built from.
-os=$( (. /etc/os-release && echo "${ID:-} ${VERSION_ID:-}") 2>/dev/null || true)
-if [ "$os" != "debian 12" ]; then
-  echo "scripts/web.sh runs on Debian 12 (bookworm) only; this system is" \
-    "$( (. /etc/os-release && echo "${PRETTY_NAME:-}") 2>/dev/null || echo "not Debian")." >&2
-  exit 1
-fi
+require_debian12 scripts/web.sh
 scripts/deps.sh web
 # Debian's emscripten finds its own JavaScript modules here, whichever
 # Node.js is first on the PATH.
@@ -59,12 +55,7 @@ if [ -n "${QIR_WEB_QT:-}" ]; then
 else
   [ -f "$archive" ] || { echo "no Qt for WebAssembly: $archive is missing (see ../shared/wasm/README.md)" >&2; exit 1; }
   qt=$cache/qt6-wasm
-  stamp="$(stat -c '%s %Y' "$archive")"
-  if [ "$(cat "$cache/qt6-wasm.stamp" 2>/dev/null)" != "$stamp" ]; then
-    echo "unpacking $archive into $cache"
-    rm -rf "$qt" && tar --zstd -xf "$archive" -C "$cache"
-    echo "$stamp" > "$cache/qt6-wasm.stamp"
-  fi
+  unpack_once "$archive" "$cache" qt6-wasm
 fi
 [ -x "$qt/bin/qt-cmake" ] || { echo "no Qt for WebAssembly in $qt" >&2; exit 1; }
 # Qt's CMake asks an emsdk for emscripten's version: a folder that names

@@ -18,17 +18,13 @@ out=$root/build/win64
 cache=${QIR_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qirprog/win64}
 started=$(date +%s)
 phase() { echo "== $* ($(($(date +%s) - started)) s)"; }
+. scripts/debian12.sh
 mkdir -p "$out" "$cache"
 
 phase "packages"
 # Made for Debian 12: its Qt 6.4 (moc, rcc and uic for the cross build, and
 # the source of the Qt for Windows), MinGW-w64 12, Wine 8 and NSIS 3.
-os=$( (. /etc/os-release && echo "${ID:-} ${VERSION_ID:-}") 2>/dev/null || true)
-if [ "$os" != "debian 12" ]; then
-  echo "scripts/windows.sh runs on Debian 12 (bookworm) only; this system is" \
-    "$( (. /etc/os-release && echo "${PRETTY_NAME:-}") 2>/dev/null || echo "not Debian")." >&2
-  exit 1
-fi
+require_debian12 scripts/windows.sh
 # The cross compilers, Wine, NSIS and the X tools, and what the Linux build
 # of the same programs (the outputs' reference) needs.
 scripts/deps.sh windows
@@ -39,12 +35,7 @@ if [ -n "${QIR_WIN_QT:-}" ]; then
   qt=$QIR_WIN_QT
 elif [ -f "$archive" ]; then
   qt=$cache/qt6-win64
-  stamp="$(stat -c '%s %Y' "$archive")"
-  if [ "$(cat "$cache/qt6-win64.stamp" 2>/dev/null)" != "$stamp" ]; then
-    echo "unpacking $archive into $cache"
-    rm -rf "$qt" && tar --zstd -xf "$archive" -C "$cache"
-    echo "$stamp" > "$cache/qt6-win64.stamp"
-  fi
+  unpack_once "$archive" "$cache" qt6-win64
 else
   qt=$cache/qt6-win64-built
   if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
